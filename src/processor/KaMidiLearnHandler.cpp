@@ -1,0 +1,7 @@
+#include "processor/KaMidiLearnHandler.h"
+
+void KaMidiLearnHandler::timerCallback()
+{
+    stopTimer();
+    learnPending = false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/KaTrivex_MainEngine.h"
+#include "processor/KaParamBase.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+/** The plug-in processor: owns the engine, the parameter state and the analysis buffers, and wraps
+    each engine call with its own steps (denormal guard, surplus-output clearing, mono copy,
+    latency report, meter snapshot, output clip). */
+class KatrivexAudioProcessor : public juce::AudioProcessor,
+                               public KaParamBase,
+                               public juce::MultiTimer
+{
+public:
+    KatrivexAudioProcessor();
+    ~KatrivexAudioProcessor() override;
+
+    const juce::String getName() const override { return "KA-Trivex"; }
+
+    /** Ignored unless both the rate and the block size are positive; grows the analysis buffers
+        and prepares the engine when the format changed. */
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+
+    /** One block in place. Allocates nothing. Audio thread. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 1.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Main input of at most two channels (or none), main output of exactly two. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void timerCallback (int timerId) override;
+    using KaMidiLearnHandler::timerCallback;
+
+    /** Every parameter change in range units, on the thread that made it. */
+    void parameterChanged (const juce::String& paramId, float newValue) override;
+
+    std::unique_ptr<KaTrivex_MainEngine> engine;
+    juce::ValueTree modUnitState[2];
+    bool modDepExp = false;
+
+    juce::uint32 maxPreparedBlockSize = 0;
+    juce::HeapBlock<char> analysisStorage, meterSnapshotStorage;
+    juce::dsp::AudioBlock<float> analysisBuffer, meterSnapshot;
+    std::atomic<bool> meterSnapshotRequested { true };
+    int meterSnapshotSamples = 0;
+    bool playHeadPassed = false;
+
+private:
+    void takeOverEngineLatency();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KatrivexAudioProcessor)
+};

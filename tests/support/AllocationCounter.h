@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+namespace katest
+{
+/** Counts heap allocations made on the current thread while it lives (global operator new hook).
+
+    Use it around audio-thread code after preparation: `AllocationCounter c; run(); EXPECT_EQ (c.count(), 0);`
+*/
+class AllocationCounter
+{
+public:
+    AllocationCounter();
+    ~AllocationCounter();
+
+    [[nodiscard]] std::size_t count() const;
+
+private:
+    std::size_t startCount;
+    bool wasCounting;
+};
+} // namespace katest

@@ -1,0 +1,71 @@
+#include "support/Measure.h"
+
+namespace katest
+{
+namespace
+{
+int lengthFrom (const juce::AudioBuffer<float>& buffer, int start, int length)
+{
+    return length < 0 ? buffer.getNumSamples() - start : juce::jmin (length, buffer.getNumSamples() - start);
+}
+} // namespace
+
+double Measure::rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
+{
+    const int n = lengthFrom (buffer, start, length);
+    if (n <= 0)
+        return 0.0;
+
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = buffer.getSample (channel, start + i);
+        sum += x * x;
+    }
+    return std::sqrt (sum / n);
+}
+
+float Measure::peak (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
+{
+    const int n = lengthFrom (buffer, start, length);
+    float result = 0.0f;
+    for (int i = 0; i < n; ++i)
+        result = juce::jmax (result, std::abs (buffer.getSample (channel, start + i)));
+    return result;
+}
+
+double Measure::goertzel (const juce::AudioBuffer<float>& buffer, int channel, double frequencyHz, double sampleRate, int start, int length)
+{
+    const int n = lengthFrom (buffer, start, length);
+    if (n <= 0)
+        return 0.0;
+
+    const double w = juce::MathConstants<double>::twoPi * frequencyHz / sampleRate;
+    const double coeff = 2.0 * std::cos (w);
+    double s1 = 0.0, s2 = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double s0 = buffer.getSample (channel, start + i) + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    return 2.0 * std::sqrt (juce::jmax (0.0, power)) / n;
+}
+
+int Measure::latencyByImpulse (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    int index = 0;
+    float largest = -1.0f;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const float magnitude = std::abs (buffer.getSample (channel, i));
+        if (magnitude > largest)
+        {
+            largest = magnitude;
+            index = i;
+        }
+    }
+    return index;
+}
+} // namespace katest

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace katest
+{
+/** Measurements over one channel of a buffer, from `start` to the end unless a length is given. */
+struct Measure
+{
+    static double rms (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int length = -1);
+    static float peak (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int length = -1);
+
+    /** Amplitude of the sine component at `frequencyHz` (Goertzel); a full-scale sine gives 1. */
+    static double goertzel (const juce::AudioBuffer<float>& buffer, int channel, double frequencyHz, double sampleRate, int start = 0, int length = -1);
+
+    /** Index of the largest magnitude sample, the latency of a system fed an impulse at sample 0. */
+    static int latencyByImpulse (const juce::AudioBuffer<float>& buffer, int channel);
+
+    static double toDb (double gain) { return 20.0 * std::log10 (juce::jmax (gain, 1.0e-12)); }
+};
+} // namespace katest
