@@ -1,3 +1,4 @@
+#include "BenchCounters.h"
 #include "processor/KatrivexAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -27,9 +28,7 @@ void processorBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    const double frames = (double) state.iterations() * blockSize;
-    state.counters["ns_per_frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+    reportPerFrame (state, blockSize, sampleRate);
 }
 } // namespace
 
