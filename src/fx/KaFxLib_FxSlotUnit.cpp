@@ -1,0 +1,303 @@
+#include "fx/KaFxLib_FxSlotUnit.h"
+
+#include "fx/KaFxLib_FxUnitFactory.h"
+
+namespace
+{
+constexpr int reverbType = 11;
+constexpr int lastMemoryType = 6; // types 0..6 keep their lines in the shared memory
+} // namespace
+
+KaFxLib_FxSlotUnit::KaFxLib_FxSlotUnit (int index)
+    : slotIndex (index)
+{
+    for (int k = 0; k < numControls; ++k)
+        controlValues[(size_t) k].store (k < 4 ? 0.5f : 0.0f);
+
+    shaper = &juce::dsp::FastMathApproximations::tanh<float>;
+
+    createUnits();
+    initialize();
+}
+
+KaFxLib_FxSlotUnit::~KaFxLib_FxSlotUnit()
+{
+    for (int i = units.size(); --i >= 0;)
+        units.remove (i);
+}
+
+void KaFxLib_FxSlotUnit::createUnits()
+{
+    for (int type = 0; type < numTypes; ++type)
+        units.add (KaFxLib_FxUnitFactory::createUnit (type).release());
+
+    sharedMemory.setSize (workingRate, 2);
+    for (auto* unit : units)
+        unit->lendSharedMemory (sharedMemory, workingRate);
+
+    typeFadeRamp.reset (1);
+    typeFadeRamp.setCurrentAndTargetValue (typeFadeRamp.getTargetValue());
+
+    // Coefficients for 44.1 kHz until a unit writes its own: 60 Hz high-pass and 16 kHz low-pass,
+    // two unity sections, a 30 Hz high-pass pair and a second 16 kHz low-pass pair.
+    filterChainA.get<0>().state = new juce::dsp::IIR::Coefficients<float> (0.9957439f, -0.9957439f, 1.0f, -0.9914878f);
+    filterChainA.get<1>().state = new juce::dsp::IIR::Coefficients<float> (0.6850163f, 0.6850163f, 1.0f, 0.3700327f);
+    filterChainB.get<0>().state = new juce::dsp::IIR::Coefficients<float> (1.0f, -1.8676672f, 0.8759551f, 1.0f, -1.8676672f, 0.8759551f);
+    filterChainB.get<1>().state = new juce::dsp::IIR::Coefficients<float> (1.0f, -1.8396748f, 0.8516900f, 1.0f, -1.8396748f, 0.8516900f);
+
+    juce::dsp::IIR::Coefficients<float>::Ptr highPass30 = new juce::dsp::IIR::Coefficients<float> (0.9978673f, -0.9978673f, 1.0f, -0.9957348f);
+    juce::dsp::IIR::Coefficients<float>::Ptr lowPass16k = new juce::dsp::IIR::Coefficients<float> (0.6850163f, 0.6850163f, 1.0f, 0.3700327f);
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* filter = channelFilters.add (new juce::dsp::IIR::Filter<float> (i < 2 ? highPass30 : lowPass16k));
+        filter->reset();
+    }
+
+    // Sized for two channels now, so a unit never meets an unprepared duplicator.
+    const juce::dsp::ProcessSpec stereo{ 44100.0, 1024, 2 };
+    filterChainA.prepare (stereo);
+    filterChainB.prepare (stereo);
+}
+
+void KaFxLib_FxSlotUnit::initialize()
+{
+    paramIds.clear();
+    idPrefix = slotIndex == 0 ? "fx1_" : "fx2_";
+
+    for (auto* suffix : { "on", "typ", "mix", "k1", "k2", "k3", "k4", "b1", "b2", "b3", "b4" })
+        paramIds.add (idPrefix + suffix);
+
+    inputGain.setRampDurationSeconds (0.01f);
+    outputGain.setRampDurationSeconds (0.01f);
+
+    currentType.store (0);
+}
+
+void KaFxLib_FxSlotUnit::prepare (double sampleRate, int maximumBlockSize)
+{
+    prepare (juce::dsp::ProcessSpec{ sampleRate, (juce::uint32) juce::jmax (0, maximumBlockSize), 2 });
+}
+
+void KaFxLib_FxSlotUnit::prepare (juce::dsp::ProcessSpec spec)
+{
+    processSpec = spec;
+    workingRate = spec.sampleRate > 0.0 ? (float) spec.sampleRate : 44100.0f;
+    blockSize = spec.maximumBlockSize > 0 ? (int) spec.maximumBlockSize : 1024;
+
+    // The units never see more than two channels, and a block size of 0 would leave them unsized.
+    const int numChannels = spec.numChannels >= 1 && spec.numChannels <= 2 ? (int) spec.numChannels : 2;
+    const juce::dsp::ProcessSpec unitSpec{ spec.sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
+
+    setPlayConfigDetails (numChannels, numChannels, workingRate, blockSize);
+
+    sharedMemory.setSize (workingRate, numChannels);
+    for (auto* unit : units)
+        unit->lendSharedMemory (sharedMemory, workingRate);
+    dirtyDelayLength = dirtyReverseLength = 0;
+
+    dryBlock = juce::dsp::AudioBlock<float> (dryStorage, 2, (size_t) blockSize);
+    dryBlock.clear();
+
+    inputGain.prepare (spec);
+    outputGain.prepare (spec);
+
+    applyPendingChanges();
+    wetRamp.reset (workingRate, 0.005);
+    dryRamp.reset (workingRate, 0.005);
+    typeFadeRamp.reset ((int) std::floor ((double) 0.001f * workingRate));
+    onOffRamp.reset (workingRate, 0.0003);
+
+    filterChainA.prepare ({ spec.sampleRate, (juce::uint32) blockSize, 2 });
+    filterChainB.prepare ({ spec.sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
+    for (auto* filter : channelFilters)
+        filter->reset();
+
+    for (auto* unit : units)
+        unit->prepare (unitSpec);
+
+    clearTailsFor (runningType);
+    reset();
+
+    typeFadeRamp.setCurrentAndTargetValue (0.0f);
+    typeFadeRamp.setTargetValue (1.0f);
+    isPrepared.store (true);
+}
+
+void KaFxLib_FxSlotUnit::reset()
+{
+    filterChainA.reset();
+    filterChainB.reset();
+    for (auto* filter : channelFilters)
+        filter->reset();
+    dryBlock.clear();
+}
+
+void KaFxLib_FxSlotUnit::parameterChanged (const juce::String& id, float value)
+{
+    const int position = paramIds.indexOf (id);
+    if (position < 0)
+        return;
+
+    const int type = currentType.load();
+
+    switch (position)
+    {
+        case 0:
+            isOn.store (value > 0.0f);
+            unitResetPending.store (true);
+            break;
+
+        case 1:
+        {
+            const int newType = juce::jlimit (0, numTypes - 1, (int) value);
+
+            // The newly selected unit runs with the slot's current controls, not with what it last heard.
+            const auto& unitIds = kaFx_UnitParamIds();
+            for (int k = 0; k < numControls; ++k)
+                units[newType]->setParameter (unitIds[(size_t) k], controlValues[(size_t) k].load());
+
+            currentType.store (newType);
+            typeRequest.store (newType);
+            break;
+        }
+
+        case 2:
+            mixValue.store (value);
+            mixPending.store (true);
+            paramValues[(size_t) type][mixIndex].store (value);
+            break;
+
+        default:
+        {
+            const int k = position - 3;
+            controlValues[(size_t) k].store (value);
+            units[type]->setParameter (kaFx_UnitParamIds()[(size_t) k], value);
+            paramValues[(size_t) type][(size_t) k].store (value);
+            break;
+        }
+    }
+}
+
+void KaFxLib_FxSlotUnit::applyPendingChanges() noexcept
+{
+    const bool on = isOn.load();
+    if (on != runningOn)
+    {
+        runningOn = on;
+        onOffRamp.setTargetValue (on ? 1.0f : 0.0f);
+    }
+
+    const int requested = typeRequest.exchange (-1);
+    if (requested >= 0)
+    {
+        runningType = requested;
+        typeChanged = true;
+        typeFadeRamp.setCurrentAndTargetValue (0.0f);
+        typeFadeRamp.setTargetValue (1.0f);
+    }
+
+    if (mixPending.exchange (false))
+    {
+        const float mix = mixValue.load();
+        wetRamp.setTargetValue (mix);
+        dryRamp.setTargetValue (1.0f - mix);
+    }
+}
+
+void KaFxLib_FxSlotUnit::process (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples) noexcept
+{
+    juce::ignoreUnused (numSamples);
+
+    if (!isPrepared.load())
+        return;
+
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            if (const auto bpm = position->getBpm())
+                if (*bpm > 0.0 && (float) *bpm != tempoBpm)
+                {
+                    tempoBpm = (float) *bpm;
+                    for (auto* unit : units)
+                        unit->setBpm (tempoBpm);
+                }
+
+    applyPendingChanges();
+
+    auto& out = context.getOutputBlock();
+    auto block = out.getSubsetChannelBlock (0, juce::jmin ((size_t) 2, out.getNumChannels()));
+    const auto length = block.getNumSamples();
+    if (length == 0 || block.getNumChannels() == 0)
+        return;
+
+    // A block longer than prepared (outside the engine's contract) runs as several slot-sized blocks.
+    for (size_t start = 0; start < length; start += (size_t) blockSize)
+        processChunk (block.getSubBlock (start, juce::jmin ((size_t) blockSize, length - start)));
+}
+
+void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const int type = runningType;
+    const auto length = block.getNumSamples();
+
+    if (runningOn || onOffRamp.isSmoothing())
+    {
+        // The reset clears the dry copy, so it runs before this block's copy is taken, not after.
+        if (typeChanged)
+        {
+            typeChanged = false;
+            reset();
+            if (type <= lastMemoryType && runningOn)
+                clearMemoryFor (type);
+            units[type]->reset();
+        }
+
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::copy (dryBlock.getChannelPointer (ch), block.getChannelPointer (ch), (int) length);
+
+        wetRamp.getNextValue();
+
+        if (typeFadeRamp.isSmoothing())
+            block.multiplyBy (typeFadeRamp.getNextValue());
+
+        juce::dsp::ProcessContextReplacing<float> unitContext (block);
+        units[type]->process (unitContext, inputGain, outputGain, wetRamp, dryRamp, filterChainA, filterChainB, channelFilters, shaper, dryBlock);
+
+        dirtyDelayLength = juce::jmax (dirtyDelayLength, KaFxLib_SharedDelayMemory::delayUse (type, workingRate));
+        dirtyReverseLength = juce::jmax (dirtyReverseLength, KaFxLib_SharedDelayMemory::reverseUse (type, workingRate));
+
+        if (onOffRamp.isSmoothing())
+            block.multiplyBy (onOffRamp.getNextValue());
+    }
+    else if (unitResetPending.exchange (false))
+    {
+        units[type]->reset();
+    }
+
+    if (typeFadeRamp.isSmoothing())
+        block.multiplyBy (typeFadeRamp.getNextValue());
+}
+
+void KaFxLib_FxSlotUnit::clearMemoryFor (int type) noexcept
+{
+    // Everything beyond what has run since the last clear is still zero, so only that part is cleared.
+    sharedMemory.clear (juce::jmax (dirtyDelayLength, KaFxLib_SharedDelayMemory::delayUse (type, workingRate)),
+                        juce::jmax (dirtyReverseLength, KaFxLib_SharedDelayMemory::reverseUse (type, workingRate)));
+    dirtyDelayLength = dirtyReverseLength = 0;
+}
+
+void KaFxLib_FxSlotUnit::clearTailsFor (int type) noexcept
+{
+    if (!runningOn)
+        return;
+
+    if (type <= lastMemoryType)
+        clearMemoryFor (type);
+    else if (type == reverbType)
+        units[reverbType]->reset();
+}
+
+void KaFxLib_FxSlotUnit::clearTails() noexcept
+{
+    applyPendingChanges();
+    clearTailsFor (runningType);
+}

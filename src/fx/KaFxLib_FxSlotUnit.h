@@ -1,0 +1,110 @@
+#pragma once
+
+#include "fx/KaFxLib_FxParamValStorage.h"
+#include "fx/KaFxLib_FxProcBase.h"
+#include "fx/KaFxLib_FxTypeInfo.h"
+#include "fx/KaFxLib_SharedDelayMemory.h"
+#include "fx/kaFx_FxUnitBase.h"
+
+/** One effect slot ("fx1" for slot index 0, "fx2" for 1): owns a unit of each of the 18 effect types,
+    runs the selected one in place and wraps it with the on/off fade, the fade-in after a type change,
+    the dry/wet ramps, the dry copy, the shared delay memory and the host tempo.
+
+    Parameter changes may come from any thread; they only store values and requests, which the audio
+    thread takes over at the start of its next block. */
+class KaFxLib_FxSlotUnit : public KaFxLib_FxProcBase
+    , public KaFxLib_FxParamValStorage
+{
+public:
+    static constexpr int numTypes = 18;
+    static constexpr int numControls = 8;
+
+    explicit KaFxLib_FxSlotUnit (int slotIndex);
+    ~KaFxLib_FxSlotUnit() override;
+
+    void initialize() override;
+
+    /** Prepares for the engine's rate and maximum block size, stereo. Host preparation thread. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Prepares for a spec; a rate <= 0 works at 44100 Hz and a block size of 0 as 1024. Allocates. */
+    void prepare (juce::dsp::ProcessSpec spec) override;
+
+    /** Clears the shared filters' states and the dry copy; units and memory stay. */
+    void reset() override;
+
+    /** Runs the block in place (at most its first two channels). Before the first `prepare` the block
+        passes untouched. Reads the tempo from the play head set with `setPlayHead`. Audio thread. */
+    void process (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples) noexcept override;
+
+    /** One of the slot's eleven IDs ("fx1_on", "fx1_typ", "fx1_mix", "fx1_k1".."fx1_k4",
+        "fx1_b1".."fx1_b4", or the "fx2_" ones) in range units; anything else is ignored. Any thread. */
+    void parameterChanged (const juce::String& id, float value) override;
+
+    /** At transport start: while on, zeroes the shared delay memory for the delay and modulation
+        types (0..6) or resets the reverb (11). Audio thread, allocation-free. */
+    void clearTails() noexcept;
+
+    //==============================================================================
+    [[nodiscard]] int getSlotIndex() const noexcept { return slotIndex; }
+    [[nodiscard]] const juce::StringArray& getParamIds() const noexcept { return paramIds; }
+    [[nodiscard]] int getCurrentType() const noexcept { return currentType.load(); }
+    [[nodiscard]] bool getIsOn() const noexcept { return isOn.load(); }
+
+    /** The unit of type 0..17. */
+    [[nodiscard]] kaFx_FxUnitBase* getUnit (int type) const noexcept { return units[type]; }
+
+    /** The shared delay memory the slot lends its delay and modulation units. */
+    [[nodiscard]] KaFxLib_SharedDelayMemory& getSharedMemory() noexcept { return sharedMemory; }
+
+    /** The block size the slot works with (the prepared maximum, 1024 for 0). */
+    [[nodiscard]] int getBlockSize() const noexcept { return blockSize; }
+
+private:
+    void createUnits();
+    void applyPendingChanges() noexcept;
+    void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
+    void clearMemoryFor (int type) noexcept;
+    void clearTailsFor (int type) noexcept;
+
+    juce::SharedResourcePointer<KaFxLib_FxTypeInfo> typeInfo;
+    const int slotIndex;
+    juce::String idPrefix;
+    juce::StringArray paramIds;
+
+    // Written by parameterChanged, taken over by the audio thread.
+    std::atomic<bool> isOn{ false };
+    std::atomic<int> currentType{ 0 };
+    std::atomic<int> typeRequest{ -1 };
+    std::atomic<float> mixValue{ 0.5f };
+    std::atomic<bool> mixPending{ false };
+    std::atomic<bool> unitResetPending{ true };
+    std::array<std::atomic<float>, numControls> controlValues;
+    std::atomic<bool> isPrepared{ false };
+
+    // Audio-thread state.
+    bool runningOn = false;
+    int runningType = 0;
+    bool typeChanged = true;
+    int dirtyDelayLength = 0, dirtyReverseLength = 0;
+
+    juce::OwnedArray<kaFx_FxUnitBase> units;
+
+    kaFx_Ramp wetRamp, dryRamp, typeFadeRamp, onOffRamp;
+
+    kaFx_FilterChain filterChainA, filterChainB;
+    kaFx_ChannelFilters channelFilters;
+    kaFx_Shaper shaper = nullptr;
+
+    KaFxLib_SharedDelayMemory sharedMemory;
+
+    juce::dsp::Gain<float> inputGain, outputGain;
+
+    juce::HeapBlock<char> dryStorage;
+    juce::dsp::AudioBlock<float> dryBlock;
+
+    float workingRate = 44100.0f;
+    int blockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaFxLib_FxSlotUnit)
+};

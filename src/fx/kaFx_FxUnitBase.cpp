@@ -1,0 +1,56 @@
+#include "fx/kaFx_FxUnitBase.h"
+
+const std::array<juce::String, 8>& kaFx_UnitParamIds()
+{
+    static const std::array<juce::String, 8> ids{ "param1", "param2", "param3", "param4", "button1", "button2", "button3", "button4" };
+    return ids;
+}
+
+namespace
+{
+// Built at load time so that no audio-thread caller ever constructs the table.
+[[maybe_unused]] const auto& unitParamIdsAtLoad = kaFx_UnitParamIds();
+} // namespace
+
+void kaFx_FxUnitBase::addDry (juce::dsp::ProcessContextReplacing<float>& context, const juce::dsp::AudioBlock<float>& dryBlock) noexcept
+{
+    auto& out = context.getOutputBlock();
+    const auto numChannels = juce::jmin (out.getNumChannels(), dryBlock.getNumChannels());
+    const auto numSamples = (int) juce::jmin (out.getNumSamples(), dryBlock.getNumSamples());
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::add (out.getChannelPointer (ch), dryBlock.getChannelPointer (ch), numSamples);
+}
+
+void kaFx_FxUnitBase::mixInDry (kaFx_Ramp& wetRamp, kaFx_Ramp& dryRamp, juce::dsp::ProcessContextReplacing<float> context, juce::dsp::AudioBlock<float> dryBlock) noexcept
+{
+    juce::ignoreUnused (dryRamp);
+    context.getOutputBlock().multiplyBy (wetRamp);
+    addDry (context, dryBlock);
+}
+
+void kaFx_FxUnitBase::mixWetDry (kaFx_Ramp& wetRamp, kaFx_Ramp& dryRamp, juce::dsp::ProcessContextReplacing<float> context, juce::dsp::AudioBlock<float> dryBlock) noexcept
+{
+    context.getOutputBlock().multiplyBy (wetRamp);
+
+    // A moving dry ramp steps over the dry block's whole length; a settled one only needs the part that is mixed.
+    if (dryRamp.isSmoothing())
+        dryBlock.multiplyBy (dryRamp);
+    else
+        dryBlock.getSubBlock (0, juce::jmin (dryBlock.getNumSamples(), context.getOutputBlock().getNumSamples()))
+            .multiplyBy (dryRamp.getTargetValue());
+
+    addDry (context, dryBlock);
+}
+
+void kaFx_FxUnitBase::setFirstOrderHighPass (juce::dsp::IIR::Coefficients<float>& coefficients, float n) noexcept
+{
+    const float b0 = 1.0f / (1.0f + n);
+    coefficients = std::array<float, 4>{ b0, -b0, 1.0f, (n - 1.0f) / (n + 1.0f) };
+}
+
+void kaFx_FxUnitBase::setFirstOrderLowPass (juce::dsp::IIR::Coefficients<float>& coefficients, float n) noexcept
+{
+    const float b0 = n / (1.0f + n);
+    coefficients = std::array<float, 4>{ b0, b0, 1.0f, (n - 1.0f) / (n + 1.0f) };
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+class KaFxLib_SharedDelayMemory;
+
+/** Linear block-rate or sample-rate ramp used throughout the effect slot. */
+using kaFx_Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+/** One filter stage whose single coefficient set is shared by every channel. */
+using kaFx_DuplicatedFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+
+/** Two filter stages run one after the other. */
+using kaFx_FilterChain = juce::dsp::ProcessorChain<kaFx_DuplicatedFilter, kaFx_DuplicatedFilter>;
+
+using kaFx_ChannelFilters = juce::OwnedArray<juce::dsp::IIR::Filter<float>>;
+
+using kaFx_Shaper = float (*) (float);
+
+/** The eight control IDs a slot sends its selected unit: "param1".."param4", "button1".."button4". */
+const std::array<juce::String, 8>& kaFx_UnitParamIds();
+
+/** Abstract effect unit. A slot owns one per effect type, prepares all of them and runs the selected
+    one, lending it the slot's gains, ramps, filters and dry copy for the duration of each block. */
+class kaFx_FxUnitBase
+{
+public:
+    kaFx_FxUnitBase() = default;
+    virtual ~kaFx_FxUnitBase() = default;
+
+    /** Clears processing state (lines, envelopes, filter states, phases); keeps parameter values. */
+    virtual void reset() noexcept = 0;
+
+    /** Sizes buffers and ramps; may allocate. Host preparation thread. */
+    virtual void prepare (juce::dsp::ProcessSpec spec) = 0;
+
+    /** Transforms the context's block (at most two channels) in place and ends with `mixInDry` (delay
+        types) or `mixWetDry` (every other type). Audio thread, allocation-free. */
+    virtual void process (juce::dsp::ProcessContextReplacing<float>& context,
+                          juce::dsp::Gain<float>& inputGain,
+                          juce::dsp::Gain<float>& outputGain,
+                          kaFx_Ramp& wetRamp,
+                          kaFx_Ramp& dryRamp,
+                          kaFx_FilterChain& filterChainA,
+                          kaFx_FilterChain& filterChainB,
+                          kaFx_ChannelFilters& channelFilters,
+                          kaFx_Shaper shaper,
+                          juce::dsp::AudioBlock<float>& dryBlock) noexcept = 0;
+
+    /** Stores the host tempo in BPM that the slot hands every unit on a change. Audio thread. */
+    virtual void setBpm (float bpm) noexcept { tempoBpm.store (bpm, std::memory_order_relaxed); }
+
+    /** One of the eight control IDs with its raw 0..1 value; other IDs are ignored. Any thread. */
+    virtual void setParameter (const juce::String& id, const float& value) = 0;
+
+    /** Takes views of the slot's shared delay memory; units that keep no line there ignore it.
+        Called by the slot before every `prepare`. */
+    virtual void lendSharedMemory (KaFxLib_SharedDelayMemory& memory, float workingRate)
+    {
+        juce::ignoreUnused (memory, workingRate);
+    }
+
+    /** wet x wetRamp + dry (dry ramp untouched): the mix of the delay types. */
+    void mixInDry (kaFx_Ramp& wetRamp, kaFx_Ramp& dryRamp, juce::dsp::ProcessContextReplacing<float> context, juce::dsp::AudioBlock<float> dryBlock) noexcept;
+
+    /** wet x wetRamp + dry x dryRamp: the mix of every type but the delays. */
+    void mixWetDry (kaFx_Ramp& wetRamp, kaFx_Ramp& dryRamp, juce::dsp::ProcessContextReplacing<float> context, juce::dsp::AudioBlock<float> dryBlock) noexcept;
+
+    /** The tempo this unit was last given, 120 BPM until the host reports one. */
+    [[nodiscard]] float getBpm() const noexcept { return tempoBpm.load (std::memory_order_relaxed); }
+
+    /** Writes a first-order high-pass b0 = 1 / (1 + n), b1 = -b0, a1 = (n - 1) / (n + 1), with
+        n = tan (pi f / fs), into an existing first-order set without allocating. */
+    static void setFirstOrderHighPass (juce::dsp::IIR::Coefficients<float>& coefficients, float n) noexcept;
+
+    /** The matching first-order low-pass b0 = b1 = n / (1 + n), a1 = (n - 1) / (n + 1). */
+    static void setFirstOrderLowPass (juce::dsp::IIR::Coefficients<float>& coefficients, float n) noexcept;
+
+    juce::dsp::ProcessSpec processSpec{ 0.0, 0, 0 };
+
+protected:
+    /** Adds the dry channels to the context over the shorter of the two lengths. */
+    static void addDry (juce::dsp::ProcessContextReplacing<float>& context, const juce::dsp::AudioBlock<float>& dryBlock) noexcept;
+
+private:
+    // Per unit rather than process-wide: both slots of every plug-in instance write it on their audio threads.
+    std::atomic<float> tempoBpm{ 120.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (kaFx_FxUnitBase)
+};

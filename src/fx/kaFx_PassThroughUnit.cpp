@@ -1,0 +1,32 @@
+#include "fx/kaFx_PassThroughUnit.h"
+
+void kaFx_PassThroughUnit::process (juce::dsp::ProcessContextReplacing<float>& context,
+                                    juce::dsp::Gain<float>& inputGain,
+                                    juce::dsp::Gain<float>& outputGain,
+                                    kaFx_Ramp& wetRamp,
+                                    kaFx_Ramp& dryRamp,
+                                    kaFx_FilterChain& filterChainA,
+                                    kaFx_FilterChain& filterChainB,
+                                    kaFx_ChannelFilters& channelFilters,
+                                    kaFx_Shaper shaper,
+                                    juce::dsp::AudioBlock<float>& dryBlock) noexcept
+{
+    juce::ignoreUnused (inputGain, outputGain, filterChainA, filterChainB, channelFilters, shaper);
+    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+}
+
+void kaFx_PassThroughUnit::setParameter (const juce::String& id, const float& value)
+{
+    const auto& ids = kaFx_UnitParamIds();
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (id == ids[i])
+        {
+            controls[i].store (value);
+            return;
+        }
+}
+
+float kaFx_PassThroughUnit::getControlValue (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, 8) ? controls[(size_t) index].load() : -1.0f;
+}

@@ -1,0 +1,412 @@
+#include "fx/KaFxLib_FxSlotUnit.h"
+#include "fx/kaFx_PassThroughUnit.h"
+#include "support/AllocationCounter.h"
+#include "support/FakePlayHead.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A slot as the engine drives it: every ID receives its default first, then preparation.
+struct SlotFixture : ::testing::Test
+{
+    static constexpr double rate = 44100.0;
+    static constexpr int block = 64;
+
+    KaFxLib_FxSlotUnit slot{ 0 };
+    juce::AudioBuffer<float> buffer{ 2, block };
+
+    void SetUp() override
+    {
+        sendDefaults (slot);
+    }
+
+    static void sendDefaults (KaFxLib_FxSlotUnit& s)
+    {
+        const auto& ids = s.getParamIds();
+        const float defaults[] = { 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f };
+        for (int i = 0; i < ids.size(); ++i)
+            s.parameterChanged (ids[i], defaults[i]);
+    }
+
+    void set (const char* suffix, float value) { slot.parameterChanged (juce::String ("fx1_") + suffix, value); }
+
+    // One block of DC 1.0 through the slot; returns the first sample and checks the block is flat.
+    float runDcBlock (int numSamples = block)
+    {
+        buffer.setSize (2, numSamples, false, false, true);
+        katest::Signals::dc (buffer, 1.0f);
+        juce::dsp::AudioBlock<float> audio (buffer);
+        slot.process (juce::dsp::ProcessContextReplacing<float> (audio), numSamples);
+        const float first = buffer.getSample (0, 0);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                EXPECT_FLOAT_EQ (buffer.getSample (ch, i), first) << "channel " << ch << " sample " << i;
+        return first;
+    }
+
+    void runBlocks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            runDcBlock();
+    }
+
+    kaFx_PassThroughUnit& unit (int type) { return *dynamic_cast<kaFx_PassThroughUnit*> (slot.getUnit (type)); }
+
+    // Prepared, on and every fade finished.
+    void runningSlot()
+    {
+        slot.prepare (rate, block);
+        set ("on", 1.0f);
+        runBlocks (50);
+    }
+};
+
+TEST_F (SlotFixture, BuildsItsElevenIdsPerSlot)
+{
+    const juce::StringArray expected{ "fx1_on", "fx1_typ", "fx1_mix", "fx1_k1", "fx1_k2", "fx1_k3", "fx1_k4", "fx1_b1", "fx1_b2", "fx1_b3", "fx1_b4" };
+    EXPECT_EQ (slot.getParamIds(), expected);
+
+    KaFxLib_FxSlotUnit second{ 1 };
+    EXPECT_EQ (second.getParamIds()[0], "fx2_on");
+    EXPECT_EQ (second.getParamIds()[10], "fx2_b4");
+}
+
+TEST_F (SlotFixture, IgnoresUnknownAndWrongCaseIds)
+{
+    slot.parameterChanged ("fx2_on", 1.0f);
+    slot.parameterChanged ("FX1_ON", 1.0f);
+    slot.parameterChanged ("fx1_typ ", 5.0f);
+    EXPECT_FALSE (slot.getIsOn());
+    EXPECT_EQ (slot.getCurrentType(), 0);
+}
+
+TEST_F (SlotFixture, UnpreparedSlotPassesAudioBitIdenticalEvenWhenOn)
+{
+    set ("on", 1.0f);
+    set ("mix", 0.3f);
+    juce::AudioBuffer<float> noise (2, 512);
+    katest::Signals::noise (noise);
+    juce::AudioBuffer<float> copy (noise);
+    juce::dsp::AudioBlock<float> audio (noise);
+    slot.process (juce::dsp::ProcessContextReplacing<float> (audio), 512);
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (std::memcmp (noise.getReadPointer (ch), copy.getReadPointer (ch), 512 * sizeof (float)), 0);
+}
+
+TEST_F (SlotFixture, AfterPreparationEvenAnOffSlotFadesInOver44Blocks)
+{
+    slot.prepare (rate, block);
+    for (int k = 1; k <= 44; ++k)
+        EXPECT_NEAR (runDcBlock(), (float) k / 44.0f, 1.0e-5f) << "block " << k;
+    EXPECT_EQ (runDcBlock(), 1.0f);
+}
+
+TEST_F (SlotFixture, SwitchingOnFadesInOverThirteenBlocks)
+{
+    slot.prepare (rate, block);
+    runBlocks (44);
+
+    set ("on", 1.0f);
+    for (int k = 1; k <= 13; ++k)
+        EXPECT_NEAR (runDcBlock(), (float) k / 13.0f, 1.0e-5f) << "block " << k;
+    EXPECT_FLOAT_EQ (runDcBlock(), 1.0f);
+}
+
+TEST_F (SlotFixture, SwitchingOffFadesOutThenPassesAndResetsTheUnitOnce)
+{
+    runningSlot();
+    const int resetsBefore = unit (0).getResetCount();
+
+    set ("on", 0.0f);
+    for (int k = 12; k >= 1; --k)
+        EXPECT_NEAR (runDcBlock(), (float) k / 13.0f, 1.0e-5f) << "fading block " << 13 - k;
+    EXPECT_EQ (runDcBlock(), 0.0f) << "the thirteenth block is silent";
+    EXPECT_EQ (unit (0).getResetCount(), resetsBefore);
+
+    EXPECT_EQ (runDcBlock(), 1.0f);
+    EXPECT_EQ (unit (0).getResetCount(), resetsBefore + 1);
+    runBlocks (5);
+    EXPECT_EQ (unit (0).getResetCount(), resetsBefore + 1);
+}
+
+TEST_F (SlotFixture, TypeChangeRestartsTheFadeAtTwoStepsPerBlockWhileOn)
+{
+    runningSlot();
+    set ("typ", 12.0f);
+    // Before the unit (its input only, not the dry copy) and after it: 1/44 and 2/44, then 3/44 and 4/44.
+    EXPECT_NEAR (runDcBlock(), (0.5f / 44.0f + 0.5f) * 2.0f / 44.0f, 1.0e-6f);
+    EXPECT_NEAR (runDcBlock(), (0.5f * 3.0f / 44.0f + 0.5f) * 4.0f / 44.0f, 1.0e-6f);
+    runBlocks (20);
+    EXPECT_FLOAT_EQ (runDcBlock(), 1.0f);
+}
+
+TEST_F (SlotFixture, TypeChangeWhileOffFadesThePassingInputAndWaitsForSwitchOn)
+{
+    slot.prepare (rate, block);
+    runBlocks (44);
+    const int resetsBefore = unit (3).getResetCount();
+
+    set ("typ", 3.0f);
+    for (int k = 1; k <= 44; ++k)
+        EXPECT_NEAR (runDcBlock(), (float) k / 44.0f, 1.0e-5f) << "block " << k;
+    EXPECT_EQ (unit (3).getResetCount(), resetsBefore);
+
+    set ("on", 1.0f);
+    runDcBlock();
+    EXPECT_EQ (unit (3).getResetCount(), resetsBefore + 1);
+}
+
+// The newly selected unit used to keep whatever it heard last (or its constructed values).
+TEST_F (SlotFixture, NewlySelectedUnitReceivesTheSlotsCurrentControls)
+{
+    set ("k1", 0.3f);
+    set ("k4", 0.9f);
+    set ("b2", 1.0f);
+    EXPECT_FLOAT_EQ (unit (13).getControlValue (0), -1.0f) << "only the selected unit hears knob changes";
+
+    set ("typ", 13.0f);
+    const float expected[] = { 0.3f, 0.5f, 0.5f, 0.9f, 0.0f, 1.0f, 0.0f, 0.0f };
+    for (int k = 0; k < 8; ++k)
+        EXPECT_FLOAT_EQ (unit (13).getControlValue (k), expected[k]) << kaFx_UnitParamIds()[(size_t) k];
+}
+
+TEST_F (SlotFixture, ControlAndMixChangesLandInTheSelectedTypesRow)
+{
+    EXPECT_FLOAT_EQ (slot.paramValues[3][1], 0.0f);
+    EXPECT_FLOAT_EQ (slot.paramValues[8][8], 1.0f);
+    EXPECT_FLOAT_EQ (slot.paramValues[16][1], 1.0f);
+    EXPECT_FLOAT_EQ (slot.paramValues[15][2], 1.0f);
+    EXPECT_FLOAT_EQ (slot.paramValues[7][3], 0.0f);
+
+    set ("typ", 7.0f);
+    set ("k2", 0.25f);
+    set ("b3", 1.0f);
+    set ("mix", 0.75f);
+    EXPECT_FLOAT_EQ (slot.paramValues[7][1], 0.25f);
+    EXPECT_FLOAT_EQ (slot.paramValues[7][6], 1.0f);
+    EXPECT_FLOAT_EQ (slot.paramValues[7][8], 0.75f);
+    EXPECT_FLOAT_EQ (slot.paramValues[0][1], 0.5f) << "other types keep their row";
+}
+
+TEST_F (SlotFixture, FollowsThePlayHeadTempoAndIgnoresMissingOrInvalidOnes)
+{
+    runningSlot();
+    katest::FakePlayHead head;
+    slot.setPlayHead (&head);
+
+    head.setBpm (90.0);
+    runDcBlock();
+    for (int type = 0; type < 18; ++type)
+        EXPECT_FLOAT_EQ (slot.getUnit (type)->getBpm(), 90.0f) << "type " << type;
+
+    for (double bad : { 0.0, -30.0 })
+    {
+        head.setBpm (bad);
+        runDcBlock();
+        EXPECT_FLOAT_EQ (slot.getUnit (5)->getBpm(), 90.0f) << bad;
+    }
+
+    head.info = {}; // no tempo reported
+    runDcBlock();
+    slot.setPlayHead (nullptr);
+    runDcBlock();
+    EXPECT_FLOAT_EQ (slot.getUnit (5)->getBpm(), 90.0f);
+
+    // Each slot keeps its own tempo: nothing process-wide is written.
+    KaFxLib_FxSlotUnit other{ 1 };
+    EXPECT_FLOAT_EQ (other.getUnit (0)->getBpm(), 120.0f);
+}
+
+TEST_F (SlotFixture, BadPreparationValuesFallBack)
+{
+    slot.prepare (0.0, 0);
+    EXPECT_EQ (slot.getBlockSize(), 1024);
+    EXPECT_EQ (slot.getSharedMemory().getDelayLength(), 661500);
+    EXPECT_EQ (slot.getSharedMemory().getReverseLength(), 198450);
+    EXPECT_EQ (slot.getUnit (0)->processSpec.maximumBlockSize, 1024u);
+    set ("on", 1.0f);
+    runBlocks (60);
+    EXPECT_FLOAT_EQ (runDcBlock (1024), 1.0f);
+
+    slot.prepare (-1.0, 32);
+    EXPECT_EQ (slot.getSharedMemory().getDelayLength(), 661500);
+}
+
+TEST_F (SlotFixture, BlocksLongerThanPreparedRunInSlotSizedPieces)
+{
+    runningSlot();
+    EXPECT_FLOAT_EQ (runDcBlock (block * 3 + 5), 1.0f);
+}
+
+TEST_F (SlotFixture, RunsAllocationFreeAfterPreparation)
+{
+    katest::FakePlayHead head;
+    slot.setPlayHead (&head);
+    slot.prepare (48000.0, 256);
+    const juce::String on ("fx1_on"), typ ("fx1_typ"), mix ("fx1_mix"), k1 ("fx1_k1"), b4 ("fx1_b4");
+    juce::AudioBuffer<float> audio (2, 256);
+    katest::Signals::noise (audio);
+    juce::dsp::AudioBlock<float> audioBlock (audio);
+    const juce::dsp::ProcessContextReplacing<float> context (audioBlock);
+
+    katest::AllocationCounter counter;
+    slot.parameterChanged (on, 1.0f);
+    for (int i = 0; i < 200; ++i)
+    {
+        if (i % 20 == 5)
+            slot.parameterChanged (typ, (float) ((i / 20 * 5) % 18));
+        if (i % 30 == 7)
+            slot.parameterChanged (mix, (float) i / 200.0f);
+        if (i % 10 == 3)
+            slot.parameterChanged (k1, 0.1f);
+        slot.parameterChanged (b4, 1.0f);
+        if (i == 100)
+            head.setBpm (133.0);
+        if (i % 50 == 0)
+            slot.clearTails();
+        if (i == 150)
+            slot.parameterChanged (on, 0.0f);
+        slot.process (context, 256);
+    }
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+//==============================================================================
+// Shared delay memory: what the units could have written is zero whenever a delay or modulation
+// type starts in a running slot and at transport start; nothing else clears it.
+struct SlotMemoryFixture : SlotFixture
+{
+    // Writes `value` over the views of the selected type, as its unit would while running.
+    void fill (float value)
+    {
+        const int type = slot.getCurrentType();
+        juce::AudioBuffer<float> view;
+        slot.getSharedMemory().makeDelayView (view, KaFxLib_SharedDelayMemory::delayUse (type, (float) rate));
+        for (int ch = 0; ch < view.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::fill (view.getWritePointer (ch), value, view.getNumSamples());
+        slot.getSharedMemory().makeReverseView (view, KaFxLib_SharedDelayMemory::reverseUse (type, (float) rate));
+        for (int ch = 0; ch < view.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::fill (view.getWritePointer (ch), value, view.getNumSamples());
+    }
+
+    bool memoryIsZero() const
+    {
+        auto& memory = const_cast<SlotMemoryFixture*> (this)->slot.getSharedMemory();
+        for (auto* memoryBuffer : { &memory.getDelayMemory(), &memory.getReverseMemory() })
+            for (int ch = 0; ch < memoryBuffer->getNumChannels(); ++ch)
+            {
+                auto range = juce::FloatVectorOperations::findMinAndMax (memoryBuffer->getReadPointer (ch), memoryBuffer->getNumSamples());
+                if (range.getStart() != 0.0f || range.getEnd() != 0.0f)
+                    return false;
+            }
+        return true;
+    }
+
+    int ring() const { return KaFxLib_SharedDelayMemory::delayRingLength ((float) rate); }
+};
+
+TEST_F (SlotMemoryFixture, SizesAndViewsFollowTheWorkingRate)
+{
+    slot.prepare (48000.0, 512);
+    auto& memory = slot.getSharedMemory();
+    EXPECT_EQ (memory.getNumChannels(), 2);
+    EXPECT_EQ (memory.getDelayLength(), 720000);
+    EXPECT_EQ (memory.getReverseLength(), 216000);
+    EXPECT_EQ (KaFxLib_SharedDelayMemory::delayRingLength (48000.0f), 144001);
+    EXPECT_EQ (KaFxLib_SharedDelayMemory::modulationLength (48000.0f), 9600);
+
+    const int expectedDelayUse[] = { 144001, 144001, 144001, 144001, 9601, 9601, 9601, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    for (int type = 0; type < 18; ++type)
+    {
+        EXPECT_EQ (KaFxLib_SharedDelayMemory::delayUse (type, 48000.0f), expectedDelayUse[type]) << "type " << type;
+        EXPECT_EQ (KaFxLib_SharedDelayMemory::reverseUse (type, 48000.0f), type == 2 ? 144001 : 0) << "type " << type;
+    }
+
+    juce::AudioBuffer<float> view;
+    memory.makeDelayView (view, 144001);
+    EXPECT_EQ (view.getNumSamples(), 144001);
+    EXPECT_EQ (view.getReadPointer (1), memory.getDelayMemory().getReadPointer (1));
+
+    const float* before = memory.getDelayMemory().getReadPointer (0);
+    slot.prepare (48000.0, 512);
+    EXPECT_EQ (memory.getDelayMemory().getReadPointer (0), before) << "the same size keeps the allocation";
+}
+
+TEST_F (SlotMemoryFixture, ChangingToADelayOrModulationTypeWhileOnClearsIt)
+{
+    set ("typ", 2.0f);
+    runningSlot();
+    for (int incoming : { 5, 0, 6 })
+    {
+        fill (0.25f);
+        set ("typ", (float) incoming);
+        runDcBlock();
+        EXPECT_TRUE (memoryIsZero()) << "to type " << incoming;
+    }
+}
+
+TEST_F (SlotMemoryFixture, ClearsOnTheWayBackNotOnTheWayOut)
+{
+    runningSlot();
+    fill (0.25f);
+    set ("typ", 12.0f);
+    runDcBlock();
+    EXPECT_EQ (slot.getSharedMemory().getDelayMemory().getSample (1, ring() - 1), 0.25f);
+
+    set ("typ", 0.0f);
+    runDcBlock();
+    EXPECT_TRUE (memoryIsZero());
+}
+
+TEST_F (SlotMemoryFixture, TypeChangeWhileOffLeavesItUntilSwitchOn)
+{
+    slot.prepare (rate, block);
+    runBlocks (44);
+    fill (0.25f);
+    set ("typ", 1.0f);
+    runBlocks (3);
+    EXPECT_FALSE (memoryIsZero());
+    set ("on", 1.0f);
+    runDcBlock();
+    EXPECT_TRUE (memoryIsZero());
+}
+
+TEST_F (SlotMemoryFixture, ClearTailsZeroesItOnlyWhileOnWithAMemoryType)
+{
+    set ("typ", 2.0f);
+    runningSlot();
+    fill (0.5f);
+    slot.clearTails();
+    EXPECT_TRUE (memoryIsZero());
+
+    set ("on", 0.0f);
+    runBlocks (20);
+    fill (0.5f);
+    slot.clearTails();
+    EXPECT_FALSE (memoryIsZero()) << "a slot that is off leaves it";
+
+    set ("on", 1.0f);
+    set ("typ", 9.0f);
+    runBlocks (30);
+    slot.clearTails();
+    EXPECT_FALSE (memoryIsZero()) << "types 7 and above leave it";
+}
+
+TEST_F (SlotMemoryFixture, ClearTailsResetsTheReverbWhenOn)
+{
+    set ("typ", 11.0f);
+    runningSlot();
+    const int before = unit (11).getResetCount();
+    slot.clearTails();
+    EXPECT_EQ (unit (11).getResetCount(), before + 1);
+
+    set ("on", 0.0f);
+    runBlocks (20);
+    const int afterOff = unit (11).getResetCount();
+    slot.clearTails();
+    EXPECT_EQ (unit (11).getResetCount(), afterOff);
+}
+} // namespace
