@@ -1,0 +1,74 @@
+#include "filters/KaTrivex_FilterMode_Base.h"
+
+#include "platform/KaVectorOps.h"
+
+void KaTrivex_FilterMode_Base::ModTarget::setDepth (int slot, float depth) noexcept
+{
+    (slot == 0 ? depth1 : depth2).store (depth, std::memory_order_relaxed);
+    active.store (depth1.load (std::memory_order_relaxed) != 0.0f || depth2.load (std::memory_order_relaxed) != 0.0f,
+                  std::memory_order_relaxed);
+}
+
+KaTrivex_FilterMode_Base::~KaTrivex_FilterMode_Base() = default;
+
+void KaTrivex_FilterMode_Base::setBpm (float) noexcept {}
+
+void KaTrivex_FilterMode_Base::reset() noexcept {}
+
+void KaTrivex_FilterMode_Base::process (juce::dsp::ProcessContextReplacing<float>&, const juce::AudioBuffer<float>&, float, bool, int) noexcept {}
+
+void KaTrivex_FilterMode_Base::setModTargetBuffers (float* const*, int, int) {}
+
+int KaTrivex_FilterMode_Base::getLatencySamples() noexcept { return 0; }
+
+void KaTrivex_FilterMode_Base::setupOversampling (int numChannels, int factor, bool maxQuality, int maxBlockSize)
+{
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> ((size_t) juce::jmax (1, numChannels),
+                                                                    (size_t) factor,
+                                                                    juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                                                    maxQuality);
+    oversampler->initProcessing ((size_t) juce::jmax (1, maxBlockSize));
+}
+
+bool KaTrivex_FilterMode_Base::applyDepthParameter (const juce::String& id, float value, ModTarget* targets, int numTargets) noexcept
+{
+    const auto found = depthIdMap.find (id);
+    if (found == depthIdMap.end())
+        return false;
+
+    const auto [target, slot] = found->second;
+    if (juce::isPositiveAndBelow (target, numTargets))
+        targets[target].setDepth (slot, 2.0f * value - 1.0f);
+
+    return true;
+}
+
+void KaTrivex_FilterMode_Base::renderTargets (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept
+{
+    const int numChannels = juce::jmin (numTargets, (int) targetBlock.getNumChannels());
+    const int length = (int) targetBlock.getNumSamples();
+    const int n = juce::jmin (numSamples, length, modBuffer.getNumSamples());
+
+    for (int t = 0; t < numChannels; ++t)
+    {
+        float* out = targetBlock.getChannelPointer ((size_t) t);
+
+        if (targets[t].active.load (std::memory_order_relaxed) && modBuffer.getNumChannels() >= 2)
+            computeModulation (modBuffer.getReadPointer (0),
+                               modBuffer.getReadPointer (1),
+                               out,
+                               n,
+                               targets[t].depth1.load (std::memory_order_relaxed),
+                               targets[t].depth2.load (std::memory_order_relaxed));
+        else
+            kavec::clear (out, length);
+    }
+}
+
+const float* KaTrivex_FilterMode_Base::targetChannel (int t) const noexcept
+{
+    if (!juce::isPositiveAndBelow (t, (int) targetBlock.getNumChannels()))
+        return nullptr;
+
+    return targetBlock.getChannelPointer ((size_t) t);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "filters/KaMod_ModBufHandler.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+/** The interface through which the main engine drives every filter mode (and the sub-units some
+    modes own). Life cycle, in the engine's order: construction, `initialize`, one `parameterChanged`
+    per ID with its default, `prepare`, `setModTargetBuffers`, `reset`; then per block
+    `getLatencySamples`, `setBpm` on a tempo change, `reset` after a mode selection and `process` of
+    the selected engine only. */
+class KaTrivex_FilterMode_Base : public KaMod_ModBufHandler
+{
+public:
+    /** One modulatable parameter: a depth per modulation slot (each 2v - 1 of its depth parameter)
+        and whether either is not 0. Written by parameter changes, read once per block. */
+    struct ModTarget
+    {
+        std::atomic<float> depth1{ 0.0f };
+        std::atomic<float> depth2{ 0.0f };
+        std::atomic<bool> active{ false };
+
+        /** Sets the depth of slot 0 or 1 and updates the active flag. Any thread. */
+        void setDepth (int slot, float depth) noexcept;
+    };
+
+    KaTrivex_FilterMode_Base() = default;
+    ~KaTrivex_FilterMode_Base() override;
+
+    /** Host tempo in beats per minute (above 0). Audio thread. */
+    virtual void setBpm (float bpm) noexcept;
+
+    /** Clears filter and smoothing state. Audio thread (selection) or preparation. */
+    virtual void reset() noexcept;
+
+    /** Stores the specification and sets rate-dependent state; may allocate. Never during `process`. */
+    virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
+
+    /** Filters the context's block (two channels, numSamples) in place. modBuffer channel 0 holds
+        modulation slot 1, channel 1 slot 2; ppqPosition is in quarter notes (0 while stopped). Audio thread. */
+    virtual void process (juce::dsp::ProcessContextReplacing<float>& context, const juce::AudioBuffer<float>& modBuffer, float ppqPosition, bool isPlaying, int numSamples) noexcept;
+
+    /** A parameter of this engine's ID list, value in range units. Any thread, lock-free. */
+    virtual void parameterChanged (const juce::String& id, float value) = 0;
+
+    /** Hands over the engine-owned modulation target buffer (channel t = target t). */
+    virtual void setModTargetBuffers (float* const* channels, int numSamples, int numChannels);
+
+    /** Latency this engine adds, in whole base-rate samples. Audio thread. */
+    [[nodiscard]] virtual int getLatencySamples() noexcept;
+
+    /** Replaces the oversampler: 2^factor times, half-band polyphase IIR, prepared for maxBlockSize
+        base-rate samples. Allocates; never during `process`. */
+    virtual void setupOversampling (int numChannels, int factor, bool maxQuality, int maxBlockSize);
+
+    /** Builds the inner objects and the depth-ID map; called once after construction. */
+    virtual void initialize() = 0;
+
+    /** Writes every target's per-sample modulation for the block into the target buffer. Audio thread. */
+    virtual void renderModulation (const juce::AudioBuffer<float>& modBuffer, int numSamples) noexcept = 0;
+
+    /** Oversampling ratio as a power of two (1 means 2x); set by the engine right after construction. */
+    int oversamplingFactor = 1;
+
+protected:
+    /** Routes a depth parameter found in the depth-ID map to its target; false for any other ID. */
+    bool applyDepthParameter (const juce::String& id, float value, ModTarget* targets, int numTargets) noexcept;
+
+    /** The common `renderModulation`: active targets get `computeModulation`, inactive ones zeros. */
+    void renderTargets (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept;
+
+    /** Channel t of the target buffer (nullptr before one was handed over). */
+    [[nodiscard]] const float* targetChannel (int t) const noexcept;
+
+    juce::dsp::ProcessSpec spec{ 44100.0, 512, 2 };
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    juce::dsp::AudioBlock<float> targetBlock;
+
+    /** Depth parameter ID -> (target index, slot index 0 for "_mod1" or 1 for "_mod2"). */
+    std::unordered_map<juce::String, std::pair<int, int>> depthIdMap;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_FilterMode_Base)
+};
