@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+/** A memoryless shaper for the drive stage (every caller uses the fast Pade sine). */
+using KaDriveShaper = float (*) (float);
+
+/** The fast sine of `juce::dsp::FastMathApproximations`, evaluated as is (no range reduction). */
+[[nodiscard]] float kaFastSineShaper (float x) noexcept;
+
+/** Saturates every channel of the context's block in place: y = 2 shaper (x s / 2) / shaper (xc),
+    with x = amount * pi / 10 and xc = x limited to 0.01 .. pi / 2. Close to unity for small amounts;
+    folds back beyond the sine's peak as the amount grows. Stateless, allocation-free, any thread. */
+void processDriveStage (const KaDriveShaper& shaper, const juce::dsp::ProcessContextReplacing<float>& context, float amount) noexcept;
