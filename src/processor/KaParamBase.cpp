@@ -24,6 +24,165 @@ void KaParamBase::setParameterByIndex (int index, float normalisedValue)
     // through the undo manager, as a second undo step.
     const float snapped = paramDefTable->ranges.getReference (index).snapToLegalValue (rangeValue);
 
+    // The parameter state copies host and editor changes into its tree only on a timer. Bring the
+    // tree up to date first (outside the undo history), or a write equal to the stale tree value
+    // would be lost and an undo would return to a value the parameter never had.
+    if (auto* param = parameterState->getParameter (paramIds[index]))
+    {
+        auto tree = parameterState->state.getChildWithProperty ("id", paramIds[index]);
+        const auto current = param->convertFrom0to1 (param->getValue());
+        if (tree.isValid() && (float) tree.getProperty ("value") != current)
+            tree.setProperty ("value", current, nullptr);
+    }
+
     auto value = parameterState->getParameterAsValue (paramIds[index]);
     value = (double) snapped;
+}
+
+float KaParamBase::normalisedValue (int index) const
+{
+    if (auto* param = parameterState->getParameter (paramIds[index]))
+        return param->getValue();
+    return 0.0f;
+}
+
+float KaParamBase::normalisedDefault (int index) const
+{
+    return paramDefTable->defaultValues[index] / paramDefTable->ranges[index].end;
+}
+
+void KaParamBase::randomizeParameter (int index, int reset, float range, float minimum, float maximum)
+{
+    float result;
+    if (reset != 0)
+    {
+        result = normalisedDefault (index);
+    }
+    else if (range == 1.0f)
+    {
+        result = minimum + random.nextFloat() * (maximum - minimum);
+    }
+    else
+    {
+        const float v = normalisedValue (index);
+        const float sign = random.nextBool() ? 1.0f : -1.0f; // the sign is drawn before the magnitude
+        const float u = random.nextFloat();
+        result = v + sign * u * range * (maximum - minimum);
+        result = result < minimum ? minimum : (result > maximum ? maximum : result);
+    }
+
+    setParameterByIndex (index, result);
+}
+
+void KaParamBase::randomizeStepWindow (int action, float range, int modeRow, int startRow, int sizeRow, int lockRow,
+                                       std::initializer_list<int> drawnRows, int onRow)
+{
+    randomizeParameter (modeRow, action, range, 0.0f, 1.0f);
+
+    const int first = juce::jlimit (0, 15, (int) (normalisedValue (startRow) * 15.99f));
+    const int count = juce::jlimit (0, 15, (int) (normalisedValue (sizeRow) * 15.99f)) + 1;
+
+    for (int k = 0; k < count; ++k)
+    {
+        const int step = (first + k) % 16; // the window wraps from step 16 to step 1
+        if (normalisedValue (lockRow + step) > 0.0f)
+            continue;
+
+        for (int row : drawnRows)
+            randomizeParameter (row + step, action, range, 0.0f, 1.0f);
+
+        if (action == 1)
+            randomizeParameter (onRow + step, action, range, 0.0f, 1.0f);
+    }
+}
+
+void KaParamBase::randomizeModSlot (int action, int slot)
+{
+    const int n = slot == 0 ? 0 : 185;
+    const float r = randomRanges[slot == 0 ? 2 : 3];
+    const int type = juce::jlimit (0, 4, (int) (normalisedValue (195 + n) * 4.99f));
+
+    switch (type)
+    {
+        case 0:
+            for (int row = 197; row <= 200; ++row)
+                randomizeParameter (row + n, action, r, 0.0f, 1.0f);
+            break;
+
+        case 1:
+            randomizeStepWindow (action, r, 205 + n, 203 + n, 204 + n, 238 + n, { 206 + n, 222 + n, 270 + n, 286 + n }, 254 + n);
+            break;
+
+        case 2:
+            randomizeStepWindow (action, r, 303 + n, 305 + n, 306 + n, 339 + n, { 307 + n, 323 + n }, 355 + n);
+            break;
+
+        case 3:
+            randomizeParameter (371 + n, action, r, 0.0f, 0.5f);
+            randomizeParameter (372 + n, action, r, 0.5f, 1.0f);
+            randomizeParameter (373 + n, action, r, 0.0f, 1.0f);
+            randomizeParameter (374 + n, action, r, 0.0f, 1.0f);
+            break;
+
+        default:
+            // The envelope's points belong to its editor: post a request. The -1 first makes a repeated
+            // request with the same code a change again.
+            mpenvRandomRequest = -1;
+            mpenvRandomRequest = slot == 0 ? action : action + 2;
+            break;
+    }
+}
+
+void KaParamBase::randomizeFxSlot (int action, int slot)
+{
+    const int e = slot == 0 ? 0 : 11;
+    const float r = randomRanges[slot == 0 ? 4 : 5];
+
+    if (rndOptFxType)
+        randomizeParameter (568 + e, action, 1.0f, 0.0f, 1.0f);
+
+    for (int j = 1; j <= 4; ++j)
+    {
+        randomizeParameter (569 + e + j, action, r, 0.0f, 1.0f);
+        randomizeParameter (573 + e + j, action, r, 0.0f, 1.0f);
+    }
+}
+
+void KaParamBase::writeXoverSwitch (const juce::String& paramId, float value)
+{
+    if (auto* param = parameterState->getParameter (paramId))
+        if (param->getValue() != value)
+            param->setValue (value);
+}
+
+void KaParamBase::handleXoverSolo (int band, bool on)
+{
+    if (! juce::isPositiveAndBelow (band, 3))
+        return;
+
+    const auto& solo = [this] (int b) -> const juce::String& { return xoverIds[(size_t) b]; };
+    const auto& mute = [this] (int b) -> const juce::String& { return xoverIds[(size_t) b + 3]; };
+
+    if (on)
+    {
+        writeXoverSwitch (mute (band), 0.0f);
+        for (int other = 0; other < 3; ++other)
+            if (other != band)
+                writeXoverSwitch (solo (other), 0.0f);
+        for (int other = 0; other < 3; ++other)
+            if (other != band)
+                writeXoverSwitch (mute (other), 1.0f);
+    }
+    else
+    {
+        for (int other = 0; other < 3; ++other)
+            if (other != band)
+                writeXoverSwitch (mute (other), 0.0f);
+    }
+}
+
+void KaParamBase::handleXoverMute (int band, bool on)
+{
+    if (juce::isPositiveAndBelow (band, 3) && on)
+        writeXoverSwitch (xoverIds[(size_t) band], 0.0f);
 }

@@ -24,6 +24,24 @@ public:
         own write-back never records a second undo step. Message thread or the restoring thread. */
     void setParameterByIndex (int index, float normalisedValue);
 
+    /** Randomises (reset == 0) or resets (reset != 0) the parameter at `index`: with a range of exactly
+        1 a uniform draw over [minimum, maximum], otherwise the current value moved by at most
+        range * (maximum - minimum) and held inside [minimum, maximum]. Message thread. */
+    void randomizeParameter (int index, int reset, float range, float minimum, float maximum);
+
+    /** Randomises (action 0) or clears (action 1) the rows of the selected source of modulation slot 0 or 1. */
+    void randomizeModSlot (int action, int slot);
+
+    /** Randomises (action 0) or clears (action 1) the knobs and buttons of effect slot 0 or 1. */
+    void randomizeFxSlot (int action, int slot);
+
+    /** Crossover interlock: keeps the solo and mute switches of band 0..2 consistent. Message thread. */
+    void handleXoverSolo (int band, bool on);
+    void handleXoverMute (int band, bool on);
+
+    /** Makes the randomiser's draws repeatable. */
+    void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
+
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterState;
     juce::UndoManager undoManager { 30000, 30 };
     std::unique_ptr<ParamDefTable> paramDefTable;
@@ -44,5 +62,13 @@ public:
     bool outputLocked = false;
 
 private:
+    [[nodiscard]] float normalisedValue (int index) const;
+    [[nodiscard]] float normalisedDefault (int index) const;
+    void randomizeStepWindow (int action, float range, int modeRow, int startRow, int sizeRow, int lockRow,
+                              std::initializer_list<int> drawnRows, int onRow);
+
+    /** Sets a crossover switch through its own setter: listeners run, the host is not told. */
+    void writeXoverSwitch (const juce::String& paramId, float value);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaParamBase)
 };

@@ -6,18 +6,27 @@ namespace
 {
 constexpr int numAnalysisChannels = 4;
 constexpr float outputClip = 24.0f;
+constexpr int undoTransactionMs = 60;
+constexpr int presetNameMs = 300;
+constexpr int offThreadPollMs = 10;
 
 bool isHostWithDelayedTransport()
 {
     const juce::PluginHostType host;
     return host.isLogic() || host.isCubase();
 }
+
+bool isMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
 } // namespace
 
-KatrivexAudioProcessor::KatrivexAudioProcessor()
+KatrivexAudioProcessor::KatrivexAudioProcessor (Locations settingsLocations)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , DozeruVettingState (std::move (settingsLocations))
 {
     engine = std::make_unique<KaTrivex_MainEngine>();
     engine->initialize();
@@ -29,6 +38,8 @@ KatrivexAudioProcessor::KatrivexAudioProcessor()
     const juce::ValueTree emptyPoints ("parent");
     modUnitState[0] = emptyPoints;
     modUnitState[1] = emptyPoints;
+
+    loadSettings();
 
     initialised = false;
     paramDefTable = std::make_unique<ParamDefTable>();
@@ -65,17 +76,24 @@ KatrivexAudioProcessor::KatrivexAudioProcessor()
         rangeEnds[i] = table.ranges[i].end;
 
     initialised = true;
+    juce::MultiTimer::startTimer (clearUndoHistoryTimer, 100);
+    juce::MultiTimer::startTimer (offThreadChangeTimer, offThreadPollMs);
 }
 
 KatrivexAudioProcessor::~KatrivexAudioProcessor()
 {
-    juce::MultiTimer::stopTimer (0);
-    juce::MultiTimer::stopTimer (2);
-    juce::MultiTimer::stopTimer (3);
+    for (int id : { undoTransactionTimer, offThreadChangeTimer, presetNameTimer, clearUndoHistoryTimer })
+        juce::MultiTimer::stopTimer (id);
+
+    saveSettings();
 
     for (int i = 0; i < paramIds.size(); ++i)
         parameterState->removeParameterListener (paramIds[i], this);
 
+    meterSnapshotStorage.free();
+    analysisStorage.free();
+    modUnitState[1] = {};
+    modUnitState[0] = {};
     engine.reset();
 }
 
@@ -95,6 +113,17 @@ void KatrivexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
         meterSnapshot = juce::dsp::AudioBlock<float> (meterSnapshotStorage, numAnalysisChannels, requested);
     }
 
+    // Room for the largest latency the engine can report (dry-path delay up to 1023 samples plus the
+    // limiter's look-ahead) and one block.
+    const int historyNeeded = 1024 + (int) (0.003 * sampleRate) + 1 + maximumExpectedSamplesPerBlock;
+    const int historySize = juce::nextPowerOfTwo (historyNeeded);
+    if (bypassHistory.getNumSamples() < historySize)
+    {
+        bypassHistory.setSize (2, historySize);
+        bypassHistory.clear();
+        bypassWritePosition = 0;
+    }
+
     engine->prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
     takeOverEngineLatency();
 }
@@ -103,6 +132,23 @@ void KatrivexAudioProcessor::takeOverEngineLatency()
 {
     if (engine->getLatencySamples() != getLatencySamples())
         setLatencySamples (engine->getLatencySamples());
+}
+
+void KatrivexAudioProcessor::pushBypassHistory (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const int size = bypassHistory.getNumSamples();
+    if (size == 0)
+        return;
+
+    const int mask = size - 1;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float* in = buffer.getReadPointer (juce::jmin (ch, buffer.getNumChannels() - 1));
+        float* history = bypassHistory.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            history[(bypassWritePosition + i) & mask] = in[i];
+    }
+    bypassWritePosition = (bypassWritePosition + numSamples) & mask;
 }
 
 void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -122,12 +168,14 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         engine->setPlayHead (getPlayHead());
     }
 
-    if (n <= 0)
+    if (n <= 0 || buffer.getNumChannels() == 0)
         return;
 
     // A mono input reaches the engine as a stereo pair; a buffer with a single channel is left as it is.
     if (numInputs == 1 && buffer.getNumChannels() > 1)
         juce::FloatVectorOperations::copy (buffer.getWritePointer (1), buffer.getReadPointer (0), n);
+
+    pushBypassHistory (buffer, juce::jmin (n, bypassHistory.getNumSamples()));
 
     juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) buffer.getNumChannels(), 0, (size_t) n);
 
@@ -149,6 +197,48 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         kavec::clip (buffer.getReadPointer (ch), -outputClip, outputClip, buffer.getWritePointer (ch), n);
+}
+
+void KatrivexAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numInputs = getTotalNumInputChannels();
+    const int numChannels = buffer.getNumChannels();
+    const int n = buffer.getNumSamples();
+    const int size = bypassHistory.getNumSamples();
+
+    for (int ch = numInputs; ch < juce::jmin (getTotalNumOutputChannels(), numChannels); ++ch)
+        kavec::clear (buffer.getWritePointer (ch), n);
+
+    if (n <= 0 || numChannels == 0)
+        return;
+
+    if (numInputs == 1 && numChannels > 1)
+        juce::FloatVectorOperations::copy (buffer.getWritePointer (1), buffer.getReadPointer (0), n);
+
+    if (size == 0)
+        return; // not prepared: nothing to align with
+
+    const int latency = juce::jlimit (0, size - 1, getLatencySamples());
+    const int mask = size - 1;
+    const int chunk = juce::jmax (1, size - latency);
+
+    for (int start = 0; start < n; start += chunk)
+    {
+        const int count = juce::jmin (chunk, n - start);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), numChannels, start, count);
+        pushBypassHistory (view, count);
+
+        const int readStart = bypassWritePosition - count - latency;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float* history = bypassHistory.getReadPointer (juce::jmin (ch, 1));
+            float* out = view.getWritePointer (ch);
+            for (int i = 0; i < count; ++i)
+                out[i] = history[(readStart + i) & mask];
+        }
+    }
 }
 
 bool KatrivexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -175,14 +265,133 @@ void KatrivexAudioProcessor::setStateInformation (const void* data, int sizeInBy
     juce::ignoreUnused (data, sizeInBytes);
 }
 
-void KatrivexAudioProcessor::timerCallback (int timerId)
-{
-    juce::ignoreUnused (timerId);
-}
-
+//==============================================================================
 void KatrivexAudioProcessor::parameterChanged (const juce::String& paramId, float newValue)
 {
     engine->parameterChanged (paramId, newValue);
+
+    if (! initialised)
+        return;
+
+    const bool on = newValue > 0.0f; // NaN is off
+
+    for (int i = 0; i < (int) xoverIds.size(); ++i)
+    {
+        if (paramId == xoverIds[(size_t) i])
+        {
+            handleXoverSwitch (i, on);
+            restartChangeTimers();
+            return;
+        }
+    }
+
+    if (paramId == "rndopt_m")
+        rndOptModKnobs = on;
+    else if (paramId == "rndopt_f")
+        rndOptFxType = on;
+    else if (paramId == "rndrg_f")
+        randomRanges[0] = newValue * newValue;
+    else if (paramId == "rndrg_a")
+        randomRanges[1] = newValue * newValue;
+    else if (paramId == "rndrg_m1")
+        randomRanges[2] = newValue * newValue;
+    else if (paramId == "rndrg_m2")
+        randomRanges[3] = newValue * newValue;
+    else if (paramId == "rndrg_f1")
+        randomRanges[4] = newValue * newValue;
+    else if (paramId == "rndrg_f2")
+        randomRanges[5] = newValue * newValue;
+    else if (paramId == "in_lock")
+        inputLocked = on;
+    else if (paramId == "out_lock")
+        outputLocked = on;
+
+    restartChangeTimers();
+}
+
+void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
+{
+    // The interlock writes other switches, whose listeners take the parameters' locks; running it
+    // only on the message thread keeps two threads from taking those locks in opposite orders.
+    if (! isMessageThread())
+    {
+        xoverSwitchPending[(size_t) switchIndex] = true;
+        return;
+    }
+
+    if (switchIndex < 3)
+        handleXoverSolo (switchIndex, on);
+    else
+        handleXoverMute (switchIndex - 3, on);
+}
+
+void KatrivexAudioProcessor::restartChangeTimers()
+{
+    if (stateLoading)
+        return;
+
+    if (isMessageThread())
+    {
+        juce::MultiTimer::startTimer (presetNameTimer, presetNameMs);
+        juce::MultiTimer::startTimer (undoTransactionTimer, undoTransactionMs);
+        return;
+    }
+
+    lastOffThreadChangeMs = juce::jmax ((juce::uint32) 1, juce::Time::getMillisecondCounter());
+}
+
+void KatrivexAudioProcessor::runDeferredWork()
+{
+    for (int i = 0; i < (int) xoverSwitchPending.size(); ++i)
+    {
+        if (xoverSwitchPending[(size_t) i].exchange (false))
+        {
+            const auto* param = parameterState->getParameter (xoverIds[(size_t) i]);
+            handleXoverSwitch (i, param != nullptr && param->getValue() > 0.0f);
+        }
+    }
+
+    // The same restarts a message-thread change makes, counted from the time of the last change.
+    const auto changedAt = lastOffThreadChangeMs.load();
+    if (changedAt != handledOffThreadChangeMs)
+    {
+        handledOffThreadChangeMs = changedAt;
+        const auto elapsed = (int) (juce::Time::getMillisecondCounter() - changedAt);
+        juce::MultiTimer::startTimer (presetNameTimer, juce::jmax (1, presetNameMs - elapsed));
+        juce::MultiTimer::startTimer (undoTransactionTimer, juce::jmax (1, undoTransactionMs - elapsed));
+    }
+}
+
+void KatrivexAudioProcessor::timerCallback (int timerId)
+{
+    switch (timerId)
+    {
+        case undoTransactionTimer:
+            undoManager.beginNewTransaction();
+            juce::MultiTimer::stopTimer (undoTransactionTimer);
+            break;
+
+        case offThreadChangeTimer:
+            runDeferredWork();
+            break;
+
+        case presetNameTimer:
+        {
+            juce::MultiTimer::stopTimer (presetNameTimer);
+            const auto name = presetName.toString();
+            if (! name.contains ("*"))
+                presetName = name + "*";
+            break;
+        }
+
+        case clearUndoHistoryTimer:
+            juce::MultiTimer::stopTimer (clearUndoHistoryTimer);
+            undoManager.clearUndoHistory();
+            break;
+
+        default:
+            break;
+    }
 }
 
 //==============================================================================

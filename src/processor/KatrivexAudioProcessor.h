@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/KaTrivex_MainEngine.h"
+#include "processor/DozeruVettingState.h"
 #include "processor/KaParamBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 
 /** The plug-in processor: owns the engine, the parameter state and the analysis buffers, and wraps
@@ -13,10 +15,11 @@
     latency report, meter snapshot, output clip). */
 class KatrivexAudioProcessor : public juce::AudioProcessor,
                                public KaParamBase,
+                               public DozeruVettingState,
                                public juce::MultiTimer
 {
 public:
-    KatrivexAudioProcessor();
+    explicit KatrivexAudioProcessor (Locations settingsLocations = Locations::platformDefault());
     ~KatrivexAudioProcessor() override;
 
     const juce::String getName() const override { return "KA-Trivex"; }
@@ -53,8 +56,21 @@ public:
     void timerCallback (int timerId) override;
     using KaMidiLearnHandler::timerCallback;
 
-    /** Every parameter change in range units, on the thread that made it. */
+    /** Every parameter change in range units, on the thread that made it: the engine first, then the
+        processor's own IDs, then the undo and preset-name timers. */
     void parameterChanged (const juce::String& paramId, float newValue) override;
+
+    /** Host bypass: the input delayed by the reported latency, so a bypassed plug-in stays time-aligned. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    enum TimerIds
+    {
+        undoTransactionTimer = 0,
+        offThreadChangeTimer = 1,
+        presetNameTimer = 2,
+        clearUndoHistoryTimer = 3
+    };
 
     std::unique_ptr<KaTrivex_MainEngine> engine;
     juce::ValueTree modUnitState[2];
@@ -69,6 +85,20 @@ public:
 
 private:
     void takeOverEngineLatency();
+    void restartChangeTimers();
+    void handleXoverSwitch (int switchIndex, bool on);
+    void runDeferredWork();
+
+    // Changes from other threads (host automation arrives on the audio thread in VST3 and LV2) only
+    // leave a note here; a message-thread timer turns it into the same timer restarts and interlock.
+    std::atomic<juce::uint32> lastOffThreadChangeMs { 0 };
+    juce::uint32 handledOffThreadChangeMs = 0;
+    std::array<std::atomic<bool>, 6> xoverSwitchPending {};
+
+    // Input history for the host bypass, written every block so that switching bypass is seamless.
+    juce::AudioBuffer<float> bypassHistory;
+    int bypassWritePosition = 0;
+    void pushBypassHistory (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KatrivexAudioProcessor)
 };

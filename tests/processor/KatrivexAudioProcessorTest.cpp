@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 #include "support/BlockRunner.h"
 #include "support/Signals.h"
+#include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,10 @@ namespace
 class KatrivexAudioProcessorTest : public testing::Test
 {
 protected:
-    [[nodiscard]] float rangeValue (const char* paramId) const
-    {
-        return processor.parameterState->getRawParameterValue (paramId)->load();
-    }
+    [[nodiscard]] float rangeValue (const char* paramId) const { return fixture.rangeValue (paramId); }
 
-    KatrivexAudioProcessor processor;
+    katest::TestProcessor fixture;
+    KatrivexAudioProcessor& processor = fixture.processor;
 };
 
 TEST_F (KatrivexAudioProcessorTest, HostSeesTheTableInOrder)
@@ -109,6 +108,7 @@ TEST_F (KatrivexAudioProcessorTest, OneUndoStepUndoesOneChange)
     } recorder;
     processor.parameterState->addParameterListener ("filt_mode", &recorder);
 
+    katest::TestProcessor::pumpMessages (150); // past the history clearing after construction
     processor.undoManager.clearUndoHistory();
     // The parameter state writes its parameters back to the tree on a timer, possibly after the
     // next transaction has begun; that write-back must not become an undo step of its own.
@@ -198,7 +198,8 @@ class BusLayoutTest : public testing::TestWithParam<LayoutCase>
 TEST_P (BusLayoutTest, AcceptsAtMostStereoInAndExactlyStereoOut)
 {
     const auto& c = GetParam();
-    KatrivexAudioProcessor processor;
+    katest::TestProcessor fixture;
+    auto& processor = fixture.processor;
     juce::AudioProcessor::BusesLayout layout;
     if (c.hasInputBus)
         layout.inputBuses.add (c.input);
@@ -348,5 +349,20 @@ TEST_F (ProcessBlockTest, AllocatesNothingAfterPreparation)
         processor.processBlock (empty, midi);
     }
     EXPECT_EQ (allocations.count(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F (KatrivexAudioProcessorTest, SetByIndexRightAfterAHostChangeIsNotLost)
+{
+    // The host moves the parameter; before the parameter state copies it into its tree, the
+    // parameter is set back to the old tree value by index.
+    processor.parameterState->getParameter ("filt_dw")->setValueNotifyingHost (0.3f);
+    processor.setParameterByIndex (1, 1.0f);
+    EXPECT_FLOAT_EQ (rangeValue ("filt_dw"), 1.0f);
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (rangeValue ("filt_dw"), 0.3f) << "undo returns to the value the parameter had";
 }
 } // namespace

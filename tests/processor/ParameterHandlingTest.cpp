@@ -1,0 +1,111 @@
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+class ParameterHandlingTest : public testing::Test
+{
+protected:
+    void SetUp() override { katest::TestProcessor::pumpMessages (150); } // past the history clearing
+
+    void set (const char* paramId, float rangeValue) const
+    {
+        auto* param = processor.parameterState->getParameter (paramId);
+        param->setValueNotifyingHost (param->convertTo0to1 (rangeValue));
+    }
+
+    katest::TestProcessor fixture;
+    KatrivexAudioProcessor& processor = fixture.processor;
+};
+
+TEST_F (ParameterHandlingTest, OwnIdsSetRangesOptionsAndLocks)
+{
+    set ("rndrg_a", 0.5f);
+    EXPECT_FLOAT_EQ (processor.randomRanges[1], 0.25f);
+    set ("rndrg_f2", 1.0f);
+    EXPECT_FLOAT_EQ (processor.randomRanges[5], 1.0f);
+    set ("rndrg_m1", 0.2f);
+    EXPECT_FLOAT_EQ (processor.randomRanges[2], 0.04f);
+
+    set ("rndopt_m", 1.0f);
+    EXPECT_TRUE (processor.rndOptModKnobs);
+    set ("rndopt_m", 0.0f);
+    EXPECT_FALSE (processor.rndOptModKnobs);
+    set ("rndopt_f", 1.0f);
+    EXPECT_TRUE (processor.rndOptFxType);
+    set ("in_lock", 1.0f);
+    set ("out_lock", 1.0f);
+    EXPECT_TRUE (processor.inputLocked);
+    EXPECT_TRUE (processor.outputLocked);
+}
+
+TEST_F (ParameterHandlingTest, PresetNameGetsOneAsteriskAfterChangesSettle)
+{
+    struct Case
+    {
+        const char* before;
+        const char* after;
+    };
+    for (const auto& c : { Case { "init", "init*" }, Case { "my*preset", "my*preset" }, Case { "init*", "init*" } })
+    {
+        processor.presetName = c.before;
+        set ("svf_cf", 0.3f);
+        katest::TestProcessor::pumpMessages (150);
+        EXPECT_EQ (processor.presetName.toString(), c.before) << "not before 300 ms";
+        katest::TestProcessor::pumpMessages (300);
+        EXPECT_EQ (processor.presetName.toString(), c.after);
+    }
+}
+
+TEST_F (ParameterHandlingTest, ChangesCloseTogetherFormOneUndoTransaction)
+{
+    processor.undoManager.clearUndoHistory();
+    for (float v : { 0.1f, 0.2f, 0.3f })
+    {
+        processor.setParameterByIndex (1, v);
+        katest::TestProcessor::pumpMessages (30);
+    }
+    katest::TestProcessor::pumpMessages (150); // the transaction closes 60 ms after the last change
+    processor.setParameterByIndex (1, 0.9f);
+    katest::TestProcessor::pumpMessages (150);
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (fixture.rangeValue ("filt_dw"), 0.3f);
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (fixture.rangeValue ("filt_dw"), 1.0f);
+}
+
+TEST_F (ParameterHandlingTest, StateLoadingMarksNothing)
+{
+    processor.presetName = "loaded";
+    processor.stateLoading = true;
+    set ("svf_cf", 0.2f);
+    processor.stateLoading = false;
+    katest::TestProcessor::pumpMessages (400);
+    EXPECT_EQ (processor.presetName.toString(), "loaded");
+}
+
+TEST_F (ParameterHandlingTest, ChangesFromAnotherThreadRestartTheTimersOnTheMessageThread)
+{
+    processor.presetName = "init";
+    std::thread automation ([this] { set ("svf_cf", 0.7f); });
+    automation.join();
+
+    katest::TestProcessor::pumpMessages (150);
+    EXPECT_EQ (processor.presetName.toString(), "init");
+    katest::TestProcessor::pumpMessages (300);
+    EXPECT_EQ (processor.presetName.toString(), "init*");
+}
+
+TEST_F (ParameterHandlingTest, UndoHistoryIsClearedShortlyAfterConstruction)
+{
+    katest::TestProcessor fresh;
+    fresh.processor.setParameterByIndex (1, 0.5f);
+    EXPECT_TRUE (fresh.processor.undoManager.canUndo());
+    katest::TestProcessor::pumpMessages (200);
+    EXPECT_FALSE (fresh.processor.undoManager.canUndo());
+}
+} // namespace

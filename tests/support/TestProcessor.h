@@ -1,0 +1,25 @@
+#pragma once
+
+#include "processor/KatrivexAudioProcessor.h"
+#include "support/TempFolder.h"
+
+namespace katest
+{
+/** A processor whose settings file and preset folders live in a temporary folder, so tests never
+    touch the user's own settings. */
+struct TestProcessor
+{
+    TempFolder folder;
+    KatrivexAudioProcessor processor { DozeruVettingState::Locations { folder.getChildFile ("config/RI-Revuziz/KA-Trivex.ini"),
+                                                                       folder.getChildFile ("data") } };
+
+    /** Runs the message loop, so the processor's timers and the parameter state's write-back fire. */
+    static void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+    /** Current value of a parameter in range units. */
+    [[nodiscard]] float rangeValue (const juce::String& paramId) const
+    {
+        return processor.parameterState->getRawParameterValue (paramId)->load();
+    }
+};
+} // namespace katest
