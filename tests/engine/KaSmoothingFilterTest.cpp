@@ -53,3 +53,25 @@ TEST (KaSmoothingFilter, RecoversFromNonFiniteInput)
     EXPECT_NEAR (block.back(), 0.5f, 1.0e-4f);
 }
 } // namespace
+
+namespace
+{
+TEST (KaSmoothingFilter, HighPassBlocksDcAndPassesTheBand)
+{
+    const double rate = 192000.0;
+    for (const auto& [frequency, expectedPeak] : { std::pair{ 0.0, 0.0f }, std::pair{ 20.0, 0.70710677f }, std::pair{ 1000.0, 1.0f } })
+    {
+        KaSmoothingFilter filter;
+        filter.setHighPass (rate, 20.0);
+        std::vector<float> signal ((size_t) rate * 2);
+        for (size_t i = 0; i < signal.size(); ++i)
+            signal[i] = (float) std::cos (juce::MathConstants<double>::twoPi * frequency * (double) i / rate);
+        filter.processSamples (signal.data(), (int) signal.size());
+
+        float peak = 0.0f;
+        for (size_t i = signal.size() / 2; i < signal.size(); ++i)
+            peak = std::max (peak, std::abs (signal[i]));
+        EXPECT_NEAR (peak, expectedPeak, 2.0e-3f) << frequency << " Hz through a 20 Hz high-pass at 192 kHz";
+    }
+}
+} // namespace
