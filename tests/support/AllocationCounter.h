@@ -4,7 +4,8 @@
 
 namespace katest
 {
-/** Counts heap allocations made on the current thread while it lives (global operator new hook).
+/** Counts heap allocations made on the current thread while it lives (global operator new and, on
+    glibc, malloc-family hooks).
 
     Use it around audio-thread code after preparation: `AllocationCounter c; run(); EXPECT_EQ (c.count(), 0);`
 */
