@@ -1,0 +1,164 @@
+#include "engine/KaLimiter.h"
+
+#include "platform/KaVectorOps.h"
+
+#include <cmath>
+
+void KaLimiter::FastEnvelope::setTime (float newTime) noexcept
+{
+    time = newTime;
+    calculateCoefficient();
+}
+
+void KaLimiter::FastEnvelope::setSampleRate (float newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    calculateCoefficient();
+}
+
+void KaLimiter::FastEnvelope::calculateCoefficient() noexcept
+{
+    // A time or rate of 0, below 0 or not finite has no coefficient; above 1 the envelope would diverge.
+    const float samples = time * sampleRate;
+    coefficient = samples > 0.0f && std::isfinite (samples) ? std::pow (0.01f, 1.0f / samples) : 0.009f;
+}
+
+//==============================================================================
+void KaLimiter::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+
+    attack.setSampleRate ((float) spec.sampleRate);
+    release.setSampleRate ((float) spec.sampleRate);
+
+    lookAhead = juce::jmax (0, (int) (attack.getSampleRate() * lookAheadSeconds));
+
+    // A power-of-two line longer than the look-ahead, so the mask never folds the delay (at 384 kHz
+    // the look-ahead is 1152 samples).
+    const int lineLength = juce::nextPowerOfTwo (lookAhead + 1);
+    indexMask = lineLength - 1;
+    peakValues.calloc ((size_t) lineLength);
+    peakTimes.calloc ((size_t) lineLength);
+
+    const auto numChannels = (size_t) juce::jmax (1u, spec.numChannels);
+    chunkSize = juce::jmax ((int) spec.maximumBlockSize, 1024);
+
+    delayLine = juce::dsp::AudioBlock<float> (delayMemory, numChannels, (size_t) lineLength);
+    gainBuffer = juce::dsp::AudioBlock<float> (gainMemory, 1, (size_t) chunkSize);
+    detectorBuffer = juce::dsp::AudioBlock<float> (detectorMemory, 1, (size_t) chunkSize);
+    magnitudeBuffer = juce::dsp::AudioBlock<float> (magnitudeMemory, 1, (size_t) chunkSize);
+
+    attack.setTime (attackSeconds);
+    release.setTime (releaseSeconds);
+
+    ceilingDb = ceilingDecibels;
+    ceiling = juce::Decibels::decibelsToGain (ceilingDb);
+
+    reset();
+}
+
+void KaLimiter::reset() noexcept
+{
+    delayLine.clear();
+    gainBuffer.clear();
+    detectorBuffer.clear();
+    magnitudeBuffer.clear();
+
+    sampleTime = 0;
+    peakFront = 0;
+    peakCount = 0;
+    heldPeak = ceiling;
+    envelope = ceiling;
+    writeIndex = 0;
+}
+
+void KaLimiter::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    if (chunkSize == 0)
+        return;
+
+    const auto& block = context.getOutputBlock();
+    jassert (block.getNumChannels() <= delayLine.getNumChannels());
+    const int numChannels = (int) juce::jmin (block.getNumChannels(), delayLine.getNumChannels());
+    const int numSamples = (int) block.getNumSamples();
+
+    if (numChannels == 0)
+        return;
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+        processChunk (block.getSubBlock ((size_t) start, (size_t) juce::jmin (chunkSize, numSamples - start)), numChannels);
+}
+
+void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int numChannels) noexcept
+{
+    const int n = (int) block.getNumSamples();
+    float* const detector = detectorBuffer.getChannelPointer (0);
+    float* const magnitude = magnitudeBuffer.getChannelPointer (0);
+    float* const gain = gainBuffer.getChannelPointer (0);
+
+    kavec::abs (block.getChannelPointer (0), detector, n);
+    for (int ch = 1; ch < numChannels; ++ch)
+    {
+        kavec::abs (block.getChannelPointer ((size_t) ch), magnitude, n);
+        kavec::maximum (detector, magnitude, detector, n);
+    }
+
+    // The envelope never leaves [ceiling, largest]; if it did, start again from the ceiling rather
+    // than from 0, which would turn the gain into a large boost.
+    if (!std::isfinite (envelope) || envelope < ceiling)
+        envelope = ceiling;
+
+    const float attackCoefficient = attack.getCoefficient();
+    const float releaseCoefficient = release.getCoefficient();
+
+    for (int i = 0; i < n; ++i)
+    {
+        float x = detector[i];
+        if (!(x > ceiling)) // also catches NaN
+            x = ceiling;
+        else if (x > largestDetectorValue)
+            x = largestDetectorValue;
+
+        // Held peak: the largest value among this sample and the look-ahead before it, i.e. among
+        // everything still waiting in the delay line.
+        while (peakCount > 0 && sampleTime - peakTimes[peakFront] > (juce::uint32) lookAhead)
+        {
+            peakFront = (peakFront + 1) & indexMask;
+            --peakCount;
+        }
+
+        while (peakCount > 0 && peakValues[(peakFront + peakCount - 1) & indexMask] <= x)
+            --peakCount;
+
+        const int back = (peakFront + peakCount) & indexMask;
+        peakValues[back] = x;
+        peakTimes[back] = sampleTime;
+        ++peakCount;
+        ++sampleTime;
+
+        heldPeak = peakValues[peakFront];
+
+        const float k = heldPeak > envelope ? attackCoefficient : releaseCoefficient;
+        envelope = heldPeak + k * (envelope - heldPeak);
+        gain[i] = ceiling / envelope;
+    }
+
+    // Written before read, so the read is exactly `lookAhead` samples old (the current one at 0).
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        float* const line = delayLine.getChannelPointer ((size_t) ch);
+        float* const data = block.getChannelPointer ((size_t) ch);
+        int w = writeIndex;
+
+        for (int i = 0; i < n; ++i)
+        {
+            line[w] = data[i];
+            data[i] = line[(w - lookAhead) & indexMask];
+            w = (w + 1) & indexMask;
+        }
+
+        kavec::multiply (data, gain, data, n);
+    }
+
+    writeIndex = (writeIndex + n) & indexMask;
+}
