@@ -1,14 +1,12 @@
 #include "fx/KaFxLib_FxSlotUnit.h"
 
-#include "fx/KaFxLib_FxUnitFactory.h"
-
 namespace
 {
 constexpr int reverbType = 11;
 constexpr int lastMemoryType = 6; // types 0..6 keep their lines in the shared memory
 } // namespace
 
-KaFxLib_FxSlotUnit::KaFxLib_FxSlotUnit (int index)
+KaFxLib_FxSlotUnit::KaFxLib_FxSlotUnit (int index, UnitFactory factory)
     : slotIndex (index)
 {
     for (int k = 0; k < numControls; ++k)
@@ -16,7 +14,7 @@ KaFxLib_FxSlotUnit::KaFxLib_FxSlotUnit (int index)
 
     shaper = &juce::dsp::FastMathApproximations::tanh<float>;
 
-    createUnits();
+    createUnits (factory);
     initialize();
 }
 
@@ -26,10 +24,10 @@ KaFxLib_FxSlotUnit::~KaFxLib_FxSlotUnit()
         units.remove (i);
 }
 
-void KaFxLib_FxSlotUnit::createUnits()
+void KaFxLib_FxSlotUnit::createUnits (UnitFactory factory)
 {
     for (int type = 0; type < numTypes; ++type)
-        units.add (KaFxLib_FxUnitFactory::createUnit (type).release());
+        units.add (factory (type).release());
 
     sharedMemory.setSize (workingRate, 2);
     for (auto* unit : units)
@@ -283,6 +281,7 @@ void KaFxLib_FxSlotUnit::clearMemoryFor (int type) noexcept
     sharedMemory.clear (juce::jmax (dirtyDelayLength, KaFxLib_SharedDelayMemory::delayUse (type, workingRate)),
                         juce::jmax (dirtyReverseLength, KaFxLib_SharedDelayMemory::reverseUse (type, workingRate)));
     dirtyDelayLength = dirtyReverseLength = 0;
+    units[type]->sharedMemoryCleared();
 }
 
 void KaFxLib_FxSlotUnit::clearTailsFor (int type) noexcept

@@ -3,6 +3,7 @@
 #include "fx/KaFxLib_FxParamValStorage.h"
 #include "fx/KaFxLib_FxProcBase.h"
 #include "fx/KaFxLib_FxTypeInfo.h"
+#include "fx/KaFxLib_FxUnitFactory.h"
 #include "fx/KaFxLib_SharedDelayMemory.h"
 #include "fx/kaFx_FxUnitBase.h"
 
@@ -19,7 +20,11 @@ public:
     static constexpr int numTypes = 18;
     static constexpr int numControls = 8;
 
-    explicit KaFxLib_FxSlotUnit (int slotIndex);
+    /** Makes the unit of one effect type. */
+    using UnitFactory = std::unique_ptr<kaFx_FxUnitBase> (*) (int type);
+
+    /** Slot 0 ("fx1_" IDs) or 1 ("fx2_"); its units come from `factory`, one per type in type order. */
+    explicit KaFxLib_FxSlotUnit (int slotIndex, UnitFactory factory = &KaFxLib_FxUnitFactory::createUnit);
     ~KaFxLib_FxSlotUnit() override;
 
     void initialize() override;
@@ -61,7 +66,7 @@ public:
     [[nodiscard]] int getBlockSize() const noexcept { return blockSize; }
 
 private:
-    void createUnits();
+    void createUnits (UnitFactory factory);
     void applyPendingChanges() noexcept;
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
     void clearMemoryFor (int type) noexcept;

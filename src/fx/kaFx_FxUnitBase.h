@@ -64,6 +64,10 @@ public:
         juce::ignoreUnused (memory, workingRate);
     }
 
+    /** Told after the slot has zeroed the shared memory under the unit's views, so that the unit
+        drops state that only made sense with the old content. Audio thread, allocation-free. */
+    virtual void sharedMemoryCleared() noexcept {}
+
     /** wet x wetRamp + dry (dry ramp untouched): the mix of the delay types. */
     void mixInDry (kaFx_Ramp& wetRamp, kaFx_Ramp& dryRamp, juce::dsp::ProcessContextReplacing<float> context, juce::dsp::AudioBlock<float> dryBlock) noexcept;
 

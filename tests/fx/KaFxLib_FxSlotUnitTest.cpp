@@ -8,13 +8,18 @@
 
 namespace
 {
-// A slot as the engine drives it: every ID receives its default first, then preparation.
+std::unique_ptr<kaFx_FxUnitBase> passThroughFactory (int)
+{
+    return std::make_unique<kaFx_PassThroughUnit>();
+}
+
+// A slot as the engine drives it, around units that pass audio and record what they hear: every ID receives its default first, then preparation.
 struct SlotFixture : ::testing::Test
 {
     static constexpr double rate = 44100.0;
     static constexpr int block = 64;
 
-    KaFxLib_FxSlotUnit slot{ 0 };
+    KaFxLib_FxSlotUnit slot{ 0, &passThroughFactory };
     juce::AudioBuffer<float> buffer{ 2, block };
 
     void SetUp() override
@@ -216,7 +221,7 @@ TEST_F (SlotFixture, FollowsThePlayHeadTempoAndIgnoresMissingOrInvalidOnes)
     EXPECT_FLOAT_EQ (slot.getUnit (5)->getBpm(), 90.0f);
 
     // Each slot keeps its own tempo: nothing process-wide is written.
-    KaFxLib_FxSlotUnit other{ 1 };
+    KaFxLib_FxSlotUnit other{ 1, &passThroughFactory };
     EXPECT_FLOAT_EQ (other.getUnit (0)->getBpm(), 120.0f);
 }
 

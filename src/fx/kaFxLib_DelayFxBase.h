@@ -1,0 +1,99 @@
+#pragma once
+
+#include "fx/kaFxLib_DelayTap.h"
+#include "fx/kaFx_FxUnitBase.h"
+
+/** Base of the delay effects: a stereo ring in memory lent by the slot, read with an all-pass
+    fractional interpolator, two delay times (free or tempo-synced), a 0.7 Hz one-pole glide of the
+    times, and the ramps for feedback, band-pass position and the input dip after a time change.
+
+    Parameter changes store single values and requests; the audio thread takes them over at its next block. */
+class kaFxLib_DelayFxBase : public kaFx_FxUnitBase
+{
+public:
+    kaFxLib_DelayFxBase();
+    ~kaFxLib_DelayFxBase() override;
+
+    /** Uses `length` samples of the ring (at most its size - 1), clears the ring and rewinds the
+        write positions of channel 0 and, when `stereo`, channel 1. */
+    virtual void prepareLine (bool stereo, int length) noexcept;
+
+    /** All-pass fractional read `delaySamples` back from `writePosition` (the next sample to write):
+        y = w s[p] + s[p - 1] - w state; writes y to `output` and `state`. */
+    virtual void readAllpass (float& output, const float& coefficient, float& state, const float* channelData, int writePosition, int delaySamples, int lineLength) const noexcept;
+
+    /** A tap's delayed sample; the base has no taps. */
+    virtual float readTap (int tapIndex, int channel, float timeSeconds) noexcept;
+
+    /** Maps a 0..1 control to time 1 (`which`) or time 2: synced from the note table over the tempo,
+        clamped to 0.01..2 s, or free from `minimumTime` to 1 s; then dips the line input. Any thread. */
+    void setDelayTime (const float& value, bool which, float minimumTime) noexcept;
+
+    /** Seconds per beat-minute of the 22 synced note values, whole note first. */
+    static const float syncTable[22];
+
+    /** Delay time 1 (`which`) or 2 in seconds, as last set. */
+    [[nodiscard]] float getDelayTime (bool which) const noexcept { return (which ? time1 : time2).load(); }
+
+    /** The line input gain of the last block (1, dipping to 0.7 after a time change). */
+    [[nodiscard]] float getDipValue() const noexcept { return lastDip; }
+
+    /** The ring length L in samples. */
+    [[nodiscard]] int getLineLength() const noexcept { return lineLength; }
+
+protected:
+    /** Whole samples and all-pass coefficient for a delay of `seconds`, kept within [1, L - 1] samples. */
+    void deriveRead (float seconds, int& delaySamples, float& coefficient) const noexcept;
+
+    /** Writes one sample at channel `ch`'s write position and advances it. */
+    void writeLine (int ch, float value) noexcept
+    {
+        ringData[ch][writePosition[ch]] = value;
+        if (++writePosition[ch] >= lineLength)
+            writePosition[ch] = 0;
+    }
+
+    /** Runs the 0.7 Hz one-pole glide over `numSamples` of time-block channel `ch`. */
+    void glideTimes (int ch, int numSamples) noexcept;
+
+    void prepareGlide (double sampleRate) noexcept;
+
+    static void flush (float& value) noexcept
+    {
+        if (std::isnan (value) || (value >= -1.0e-8f && value <= 1.0e-8f))
+            value = 0.0f;
+    }
+
+    float sampleRate = 44100.0f; // the working rate: the prepared rate, 44100 when that is <= 0
+    int lineLength = 0;
+
+    std::atomic<bool> sync1{ false }, sync2{ false };
+    std::atomic<float> timeValue1{ 0.5f }, timeValue2{ 0.5f };
+    std::atomic<float> time1{ 0.3f }, time2{ 0.3f };
+    std::atomic<float> rightRatio{ 1.0f };
+    std::atomic<bool> dipRequested{ false };
+
+    float lastTime[2] = { -1.0f, -1.0f };
+    juce::AudioBuffer<float> ring;
+    float* ringData[2] = { nullptr, nullptr };
+    int delaySamples[2] = { 1, 1 };
+    float fractionCoefficient[2] = { 1.0f, 1.0f };
+    int writePosition[2] = { 0, 0 };
+    float readState[2] = { 0.0f, 0.0f };
+    juce::AudioBuffer<float> reverseRing;
+
+    kaFx_Ramp timeChangeDip, feedback, bandPassPosition;
+    float lastDip = 1.0f;
+
+    juce::AudioBuffer<float> timeBlock;
+
+    float glideSampleRate = 1000.0f, glideInverse = 0.0f;
+    float glideState[2] = { 0.0f, 0.0f };
+    float glideCoefficient = 0.0f;
+    float glideCutoff = 10.0f;
+
+    kaFxLib_DelayTap taps[4];
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (kaFxLib_DelayFxBase)
+};

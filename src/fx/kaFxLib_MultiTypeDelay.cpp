@@ -1,0 +1,526 @@
+#include "fx/kaFxLib_MultiTypeDelay.h"
+
+#include "engine/kautils.h"
+#include "fx/KaFxLib_SharedDelayMemory.h"
+
+namespace
+{
+constexpr int simpleMode = 0, pingPongMode = 1, reverseMode = 2, multiTapMode = 3;
+
+// Keeps a first-order design below Nyquist at unusually low rates, where tan would turn negative.
+float warp (float frequency, float sampleRate) noexcept
+{
+    return std::tan (juce::MathConstants<float>::pi * juce::jmin (frequency, 0.45f * sampleRate) / sampleRate);
+}
+} // namespace
+
+const float kaFxLib_MultiTypeDelay::gainPatterns[12][4] = {
+    { 1, 0, 0, 0 },
+    { 0, 1, 0, 0 },
+    { 0, 0, 1, 0 },
+    { 0, 0, 0, 1 },
+    { 1, 1, 0, 0 },
+    { 0, 1, 1, 0 },
+    { 0, 0, 1, 1 },
+    { 1, 0, 1, 0 },
+    { 0, 1, 0, 1 },
+    { 1, 1, 1, 0 },
+    { 0, 1, 1, 1 },
+    { 1, 1, 1, 1 },
+};
+
+// A pan of 0 plays hard left, also for taps that the gain pattern would leave silent.
+const float kaFxLib_MultiTypeDelay::panPatterns[12][4] = {
+    { 0.5f, 0, 0, 0 },
+    { 0, 0.5f, 0, 0 },
+    { 0, 0, 0.5f, 0 },
+    { 0, 0, 0, 0.5f },
+    { 0.2f, 0.8f, 0, 0 },
+    { 0, 0.2f, 0.8f, 0 },
+    { 0, 0, 0.2f, 0.8f },
+    { 0.2f, 0, 0.8f, 0 },
+    { 0, 0.2f, 0, 0.8f },
+    { 0.2f, 0.5f, 0.8f, 0 },
+    { 0, 0.2f, 0.5f, 0.8f },
+    { 0.2f, 0.4f, 0.6f, 0.8f },
+};
+
+kaFxLib_MultiTypeDelay::kaFxLib_MultiTypeDelay (int delayMode)
+    : mode (delayMode)
+{
+    if (mode == multiTapMode)
+    {
+        setTapPattern (0.0f);
+        applyTapPattern (true);
+    }
+
+    if (mode == reverseMode)
+    {
+        reverseWindow.setSize (1, 129);
+        auto* w = reverseWindow.getWritePointer (0);
+        for (int i = 0; i < 128; ++i)
+            w[i] = std::abs (std::sin ((float) i * 3.1415927f / 63.0f));
+        w[128] = 0.0f;
+    }
+}
+
+float kaFxLib_MultiTypeDelay::minimumTime() const noexcept
+{
+    return mode == reverseMode ? 0.1f : (mode == multiTapMode ? 0.08f : 0.03f);
+}
+
+void kaFxLib_MultiTypeDelay::lendSharedMemory (KaFxLib_SharedDelayMemory& memory, float workingRate)
+{
+    const int length = KaFxLib_SharedDelayMemory::delayRingLength (workingRate);
+    memory.makeDelayView (ring, length);
+    if (mode == reverseMode)
+        memory.makeReverseView (reverseRing, length);
+
+    for (int ch = 0; ch < 2; ++ch)
+        ringData[ch] = ch < ring.getNumChannels() ? ring.getWritePointer (ch) : nullptr;
+}
+
+void kaFxLib_MultiTypeDelay::prepare (juce::dsp::ProcessSpec spec)
+{
+    processSpec = spec;
+    sampleRate = spec.sampleRate > 0.0 ? (float) spec.sampleRate : 44100.0f;
+
+    applyPending();
+    feedback.reset ((int) std::floor (0.0001 * sampleRate));
+    bandPassPosition.reset ((int) std::floor (0.00004 * sampleRate));
+    timeChangeDip.reset ((int) std::floor (0.001 * sampleRate));
+
+    if (mode == pingPongMode)
+        bandPass.prepare (spec.sampleRate);
+
+    prepareGlide (spec.sampleRate);
+    prepareLine (spec.numChannels == 2, (int) (3.0f * sampleRate));
+
+    for (int ch = 0; ch < reverseRing.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::clear (reverseRing.getWritePointer (ch), reverseRing.getNumSamples());
+
+    timeBlock.setSize (2, juce::jmax (1, (int) spec.maximumBlockSize));
+
+    if (mode == multiTapMode)
+        for (auto& tap : taps)
+        {
+            tap.gainLeft.reset ((int) std::floor (0.0005 * sampleRate));
+            tap.gainRight.reset ((int) std::floor (0.0005 * sampleRate));
+        }
+
+    reset();
+}
+
+void kaFxLib_MultiTypeDelay::reset() noexcept
+{
+    timeBlock.clear();
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        glideState[ch] = 0.0f;
+        readState[ch] = 0.0f;
+        lastTime[ch] = -1.0f;
+        for (auto& tap : taps)
+        {
+            tap.readState[ch] = 0.0f;
+            tap.lastTime[ch] = -1.0f;
+        }
+    }
+    bandPass.reset();
+
+    const float target = feedback.getTargetValue();
+    feedback.setCurrentAndTargetValue (0.0f);
+    feedback.setTargetValue (target);
+}
+
+void kaFxLib_MultiTypeDelay::sharedMemoryCleared() noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        readState[ch] = 0.0f;
+        for (auto& tap : taps)
+            tap.readState[ch] = 0.0f;
+    }
+}
+
+void kaFxLib_MultiTypeDelay::setParameter (const juce::String& id, const float& value)
+{
+    const auto& ids = kaFx_UnitParamIds();
+    const bool on = value > 0.0f;
+
+    if (id == ids[0])
+    {
+        setDelayTime (value, true, minimumTime());
+    }
+    else if (id == ids[1])
+    {
+        if (mode == pingPongMode)
+            setDelayTime (value, false, 0.03f);
+        else if (mode == multiTapMode)
+            setTapPattern (value);
+        else
+            rightRatio.store (0.7f + 0.6f * value);
+    }
+    else if (id == ids[2])
+    {
+        feedbackTarget.store (0.01f + 1.02f * value);
+    }
+    else if (id == ids[3])
+    {
+        if (mode == pingPongMode)
+            bandPassTarget.store (value);
+        else
+            cutoffValue.store (value);
+    }
+    else if (id == ids[4])
+    {
+        sync1.store (on);
+        setDelayTime (timeValue1.load(), true, minimumTime());
+    }
+    else if (id == ids[5])
+    {
+        if (mode == pingPongMode)
+        {
+            sync2.store (on);
+            setDelayTime (timeValue2.load(), false, 0.03f);
+        }
+        else if (mode == multiTapMode)
+        {
+            spread.store (on);
+            tapPatternPending.store (true);
+        }
+    }
+    else if (id == ids[7])
+    {
+        if (mode == pingPongMode)
+            bandPassOn.store (on);
+        else
+            highPassSwitch.store (on);
+    }
+}
+
+void kaFxLib_MultiTypeDelay::setTapPattern (float value) noexcept
+{
+    patternIndex.store (juce::jlimit (0, 11, (int) (12.0f * value)));
+    tapPatternPending.store (true);
+}
+
+void kaFxLib_MultiTypeDelay::applyTapPattern (bool immediately) noexcept
+{
+    const int row = patternIndex.load();
+    const bool spreadOn = spread.load();
+
+    for (int t = 0; t < 4; ++t)
+    {
+        const float pan = panPatterns[row][t];
+        const float left = spreadOn ? std::sqrt (1.0f - pan) : gainPatterns[row][t];
+        const float right = spreadOn ? std::sqrt (pan) : gainPatterns[row][t];
+
+        if (immediately)
+        {
+            taps[t].gainLeft.setCurrentAndTargetValue (left);
+            taps[t].gainRight.setCurrentAndTargetValue (right);
+        }
+        else
+        {
+            taps[t].gainLeft.setTargetValue (left);
+            taps[t].gainRight.setTargetValue (right);
+        }
+    }
+}
+
+float kaFxLib_MultiTypeDelay::getTapGain (int tap, bool right) const noexcept
+{
+    const int row = patternIndex.load();
+    const float pan = panPatterns[row][tap];
+    if (spread.load())
+        return right ? std::sqrt (pan) : std::sqrt (1.0f - pan);
+    return gainPatterns[row][tap];
+}
+
+void kaFxLib_MultiTypeDelay::applyPending() noexcept
+{
+    if (dipRequested.exchange (false))
+        timeChangeDip.setTargetValue (0.7f);
+
+    feedback.setTargetValue (feedbackTarget.load());
+    bandPassPosition.setTargetValue (bandPassTarget.load());
+
+    if (mode == multiTapMode && tapPatternPending.exchange (false))
+        applyTapPattern (false);
+}
+
+float kaFxLib_MultiTypeDelay::readTap (int tapIndex, int channel, float timeSeconds) noexcept
+{
+    auto& tap = taps[tapIndex];
+    if (timeSeconds != tap.lastTime[channel])
+    {
+        deriveRead (timeSeconds, tap.delaySamples[channel], tap.coefficient[channel]);
+        tap.lastTime[channel] = timeSeconds;
+    }
+
+    float y;
+    readAllpass (y, tap.coefficient[channel], tap.readState[channel], ringData[channel], writePosition[channel], tap.delaySamples[channel], lineLength);
+    return y;
+}
+
+float kaFxLib_MultiTypeDelay::delayStep (int ch, float time, float input, float feedbackGain, float dipGain) noexcept
+{
+    if (time != lastTime[ch])
+    {
+        deriveRead (time, delaySamples[ch], fractionCoefficient[ch]);
+        lastTime[ch] = time;
+    }
+
+    float y;
+    readAllpass (y, fractionCoefficient[ch], readState[ch], ringData[ch], writePosition[ch], delaySamples[ch], lineLength);
+    writeLine (ch, (input + juce::dsp::FastMathApproximations::tanh (feedbackGain * y)) * dipGain);
+    return y;
+}
+
+void kaFxLib_MultiTypeDelay::process (juce::dsp::ProcessContextReplacing<float>& context,
+                                      juce::dsp::Gain<float>& inputGain,
+                                      juce::dsp::Gain<float>& outputGain,
+                                      kaFx_Ramp& wetRamp,
+                                      kaFx_Ramp& dryRamp,
+                                      kaFx_FilterChain& filterChainA,
+                                      kaFx_FilterChain& filterChainB,
+                                      kaFx_ChannelFilters& channelFilters,
+                                      kaFx_Shaper shaper,
+                                      juce::dsp::AudioBlock<float>& dryBlock) noexcept
+{
+    juce::ignoreUnused (filterChainB, shaper);
+
+    auto& block = context.getOutputBlock();
+    const int numChannels = (int) juce::jmin ((size_t) 2, block.getNumChannels());
+    const int numSamples = (int) juce::jmin (block.getNumSamples(), (size_t) timeBlock.getNumSamples());
+    jassert ((int) block.getNumSamples() <= timeBlock.getNumSamples());
+
+    const bool lineReady = lineLength >= 2 && ring.getNumChannels() >= numChannels
+                           && (mode != reverseMode || reverseRing.getNumChannels() >= numChannels);
+    if (!lineReady)
+    {
+        // Nothing lent (not prepared by a slot): no wet signal rather than a read outside memory.
+        block.clear();
+        mixInDry (wetRamp, dryRamp, context, dryBlock);
+        return;
+    }
+
+    applyPending();
+
+    const float dipGain = timeChangeDip.getNextValue();
+    if (!timeChangeDip.isSmoothing() && dipGain != 1.0f)
+        timeChangeDip.setTargetValue (1.0f);
+    lastDip = dipGain;
+
+    inputGain.setGainLinear (0.5f);
+    inputGain.process (context);
+
+    const float feedbackGain = feedback.getNextValue();
+
+    // The time block: both channels, then the glide.
+    const float t1 = time1.load();
+    const float ratio = rightRatio.load();
+    float* times0 = timeBlock.getWritePointer (0);
+    float* times1 = timeBlock.getWritePointer (1);
+    const float right = mode == pingPongMode ? t1 + time2.load() : (mode == multiTapMode ? t1 : t1 * ratio);
+    juce::FloatVectorOperations::fill (times0, t1, numSamples);
+    juce::FloatVectorOperations::fill (times1, right, numSamples);
+    glideTimes (0, numSamples);
+    if (mode == reverseMode && ratio == 1.0f)
+        juce::FloatVectorOperations::copy (times1, times0, numSamples);
+    else
+        glideTimes (1, numSamples);
+
+    if (mode != pingPongMode)
+    {
+        const float position = bandPassPosition.getNextValue();
+        const float n = warp (kautils::expRange (position, 100.0f, 16000.0f), sampleRate);
+        const int filters = mode == reverseMode ? 2 : numChannels;
+        for (int ch = 0; ch < filters && 2 + ch < channelFilters.size(); ++ch)
+            setFirstOrderLowPass (*channelFilters[2 + ch]->coefficients, n);
+    }
+
+    switch (mode)
+    {
+        case pingPongMode:
+            runPingPong (block, numChannels, numSamples, feedbackGain, dipGain);
+            break;
+        case reverseMode:
+            runReverse (block, numChannels, numSamples, feedbackGain, dipGain);
+            break;
+        case multiTapMode:
+            runMultiTap (block, numChannels, numSamples, feedbackGain, dipGain);
+            break;
+        default:
+            runSimple (block, numChannels, numSamples, feedbackGain, dipGain);
+            break;
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        flush (readState[ch]);
+        for (auto& tap : taps)
+            flush (tap.readState[ch]);
+    }
+
+    if (mode == pingPongMode)
+    {
+        if (bandPassOn.load())
+        {
+            const float position = bandPassPosition.getNextValue();
+            bandPass.process (context, numSamples, kautils::expRange (position, 130.0f, 2800.0f), 0.5f);
+        }
+    }
+    else
+    {
+        const float u = cutoffValue.load();
+        const bool highPass = highPassSwitch.load();
+        const float highCut = highPass ? kautils::expRange (u, 40.0f, 2000.0f) : 40.0f;
+        const float lowCut = highPass ? 14000.0f : kautils::expRange (u, 100.0f, 14000.0f);
+        setFirstOrderHighPass (*filterChainA.get<0>().state, warp (highCut, sampleRate));
+        setFirstOrderLowPass (*filterChainA.get<1>().state, warp (lowCut, sampleRate));
+
+        if (block.getNumChannels() == 2)
+            filterChainA.process (context);
+    }
+
+    outputGain.setGainLinear (bandPassOn.load() ? 2.9f : (mode == reverseMode ? 2.7f : 2.1f));
+    outputGain.process (context);
+
+    mixInDry (wetRamp, dryRamp, context, dryBlock);
+}
+
+void kaFxLib_MultiTypeDelay::runSimple (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        float* samples = block.getChannelPointer ((size_t) ch);
+        const float* times = timeBlock.getReadPointer (ch);
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = delayStep (ch, times[n], samples[n], feedbackGain, dipGain);
+    }
+}
+
+void kaFxLib_MultiTypeDelay::runPingPong (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept
+{
+    if (numChannels < 2)
+    {
+        runSimple (block, numChannels, numSamples, feedbackGain, dipGain);
+        return;
+    }
+
+    float* left = block.getChannelPointer (0);
+    float* right = block.getChannelPointer (1);
+    const float* times0 = timeBlock.getReadPointer (0);
+    const float* times1 = timeBlock.getReadPointer (1);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        float y[2];
+        const float t[2] = { times0[n], times1[n] };
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            if (t[ch] != lastTime[ch])
+            {
+                deriveRead (t[ch], delaySamples[ch], fractionCoefficient[ch]);
+                lastTime[ch] = t[ch];
+            }
+            readAllpass (y[ch], fractionCoefficient[ch], readState[ch], ringData[ch], writePosition[ch], delaySamples[ch], lineLength);
+        }
+
+        // The feedback crosses sides: each line hears the other side's echo.
+        writeLine (0, (left[n] + juce::dsp::FastMathApproximations::tanh (feedbackGain * y[1])) * dipGain);
+        writeLine (1, (right[n] + juce::dsp::FastMathApproximations::tanh (feedbackGain * y[0])) * dipGain);
+        left[n] = y[0];
+        right[n] = y[1];
+    }
+}
+
+void kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept
+{
+    const auto range = juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer (0), numSamples);
+    const float loudest = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+
+    bool restart = false;
+    if (loudest < 3.0e-6f)
+    {
+        silenceCount = juce::jmin (silenceCount + numSamples, std::numeric_limits<int>::max() / 2);
+    }
+    else
+    {
+        restart = silenceCount > (int) sampleRate / 2;
+        silenceCount = 0;
+    }
+
+    const int grain = juce::jlimit (1, juce::jmax (1, reverseRing.getNumSamples() - 1), (int) std::floor (time1.load() * sampleRate));
+    const float inverse = 1.0f / (float) grain;
+    const float* window = reverseWindow.getReadPointer (0);
+
+    float* grainData[2] = { reverseRing.getWritePointer (0), numChannels > 1 ? reverseRing.getWritePointer (1) : nullptr };
+    float* samples[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
+    const float* times[2] = { timeBlock.getReadPointer (0), timeBlock.getReadPointer (1) };
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        if (restart || reversePosition > grain)
+        {
+            reversePosition = 0;
+            restart = false;
+        }
+
+        const float x = (float) reversePosition * inverse * 127.0f;
+        const int i = juce::jmin (127, (int) x);
+        const float f = x - (float) i;
+        const float gain = window[i] * (1.0f - f) + window[i + 1] * f;
+
+        float grainSample[2];
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            grainData[ch][reversePosition] = samples[ch][n];
+            grainSample[ch] = grainData[ch][grain - reversePosition] * gain;
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            samples[ch][n] = delayStep (ch, times[ch][n], grainSample[ch], feedbackGain, dipGain);
+
+        ++reversePosition;
+    }
+}
+
+void kaFxLib_MultiTypeDelay::runMultiTap (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept
+{
+    float gains[2][4];
+    for (int t = 0; t < 4; ++t)
+    {
+        gains[0][t] = taps[t].gainLeft.getNextValue();
+        gains[1][t] = taps[t].gainRight.getNextValue();
+    }
+
+    const bool crossed = spread.load() && numChannels == 2;
+    float* samples[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
+    const float* times[2] = { timeBlock.getReadPointer (0), timeBlock.getReadPointer (1) };
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        float out[2], loop[2];
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float t = juce::jlimit (0.001f, 1.0f, times[ch][n]);
+            const float tap3 = readTap (3, ch, t);
+            const float tap2 = readTap (2, ch, 0.75f * t);
+            const float tap1 = readTap (1, ch, 0.5f * t);
+            const float tap0 = readTap (0, ch, 0.25f * t);
+            const float* g = gains[ch];
+            out[ch] = g[0] * tap0 + g[1] * tap1 + g[2] * tap2 + g[3] * tap3;
+
+            // The loop always runs through the longest tap, whatever its gain.
+            loop[ch] = juce::dsp::FastMathApproximations::tanh (tap3 * feedbackGain * dipGain);
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            writeLine (ch, (samples[ch][n] + loop[crossed ? 1 - ch : ch]) * dipGain);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            samples[ch][n] = out[ch];
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "fx/KaFxLib_SmoothedBandPass.h"
+#include "fx/kaFxLib_DelayFxBase.h"
+
+/** The unit behind the four delay types: mode 0 simple, 1 ping-pong, 2 reverse, 3 multi-tap. A stereo
+    feedback line with a soft-saturated feedback path, tone filters on the wet signal (ping-pong: an
+    optional gliding band-pass instead), fixed input and output gains, and the slot's delay mix. */
+class kaFxLib_MultiTypeDelay final : public kaFxLib_DelayFxBase
+{
+public:
+    explicit kaFxLib_MultiTypeDelay (int mode);
+    ~kaFxLib_MultiTypeDelay() override = default;
+
+    void reset() noexcept override;
+    void prepare (juce::dsp::ProcessSpec spec) override;
+
+    void process (juce::dsp::ProcessContextReplacing<float>& context,
+                  juce::dsp::Gain<float>& inputGain,
+                  juce::dsp::Gain<float>& outputGain,
+                  kaFx_Ramp& wetRamp,
+                  kaFx_Ramp& dryRamp,
+                  kaFx_FilterChain& filterChainA,
+                  kaFx_FilterChain& filterChainB,
+                  kaFx_ChannelFilters& channelFilters,
+                  kaFx_Shaper shaper,
+                  juce::dsp::AudioBlock<float>& dryBlock) noexcept override;
+
+    void setParameter (const juce::String& id, const float& value) override;
+
+    /** Takes the ring over the slot's delay memory (and, in reverse mode, the reverse ring). */
+    void lendSharedMemory (KaFxLib_SharedDelayMemory& memory, float workingRate) override;
+
+    float readTap (int tapIndex, int channel, float timeSeconds) noexcept override;
+
+    /** Zeroes the interpolators' states: with an emptied line their old outputs would otherwise
+        keep circulating (at coefficient 1 the all-pass never forgets them). */
+    void sharedMemoryCleared() noexcept override;
+
+    /** Multi-tap: selects gain or pan pattern trunc (12 v), 0..11. Any thread. */
+    void setTapPattern (float value) noexcept;
+
+    [[nodiscard]] int getMode() const noexcept { return mode; }
+
+    /** Multi-tap: the target gain of `tap` 0..3 on the left or right. */
+    [[nodiscard]] float getTapGain (int tap, bool right) const noexcept;
+
+    /** Reverse: the place in the current grain, 0..G. */
+    [[nodiscard]] int getReversePosition() const noexcept { return reversePosition; }
+
+    /** The reverse window, 129 points: two humps over 0..127, 0 at 128. */
+    [[nodiscard]] const juce::AudioBuffer<float>& getReverseWindow() const noexcept { return reverseWindow; }
+
+    static const float gainPatterns[12][4];
+    static const float panPatterns[12][4];
+
+private:
+    [[nodiscard]] float minimumTime() const noexcept;
+    void applyPending() noexcept;
+    void applyTapPattern (bool immediately) noexcept;
+
+    float delayStep (int ch, float time, float input, float feedbackGain, float dipGain) noexcept;
+
+    void runSimple (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
+    void runPingPong (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
+    void runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
+    void runMultiTap (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
+
+    const int mode;
+    std::atomic<bool> bandPassOn{ false }, highPassSwitch{ false }, spread{ false };
+    std::atomic<float> cutoffValue{ 0.5f };
+    std::atomic<float> feedbackTarget{ 0.0f }, bandPassTarget{ 0.5f };
+    std::atomic<int> patternIndex{ 0 };
+    std::atomic<bool> tapPatternPending{ false };
+
+    int reversePosition = 0;
+    int silenceCount = 0;
+    KaFxLib_SmoothedBandPass bandPass;
+    juce::AudioBuffer<float> reverseWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (kaFxLib_MultiTypeDelay)
+};
