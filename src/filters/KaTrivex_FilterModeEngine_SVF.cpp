@@ -1,0 +1,200 @@
+#include "filters/KaTrivex_FilterModeEngine_SVF.h"
+
+#include "platform/KaVectorOps.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+float firstSampleIfActive (const KaTrivex_FilterMode_Base::ModTarget& target, const float* channel) noexcept
+{
+    return target.active.load (relaxed) && channel != nullptr ? channel[0] : 0.0f;
+}
+} // namespace
+
+KaTrivex_FilterModeEngine_SVF::~KaTrivex_FilterModeEngine_SVF() = default;
+
+void KaTrivex_FilterModeEngine_SVF::initialize()
+{
+    setupOversampling (2, oversamplingFactor, false, 512);
+
+    core0 = std::make_unique<KaSVF_Engine>();
+    core1 = std::make_unique<KaSVF_Engine2>();
+
+    depthIdMap.clear();
+    const char* names[numTargets] = { "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset" };
+    for (int t = 0; t < numTargets; ++t)
+    {
+        depthIdMap[juce::String (names[t]) + "_mod1"] = { t, 0 };
+        depthIdMap[juce::String (names[t]) + "_mod2"] = { t, 1 };
+    }
+
+    reset();
+}
+
+void KaTrivex_FilterModeEngine_SVF::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    setupOversampling ((int) spec.numChannels, oversamplingFactor, false, (int) spec.maximumBlockSize);
+
+    core0->prepare (spec.sampleRate);
+    core1->prepare (spec.sampleRate);
+
+    // These ramps step once per block, so their lengths count blocks.
+    const int shortRamp = (int) std::floor (0.0004 * spec.sampleRate);
+    const int modeRampLength = (int) std::floor (0.0007 * spec.sampleRate);
+    driveRamp.reset (shortRamp);
+    resonanceRamp.reset (shortRamp);
+    offsetRamp.reset (shortRamp);
+    modeRamp.reset (modeRampLength);
+
+    reset();
+}
+
+void KaTrivex_FilterModeEngine_SVF::reset() noexcept
+{
+    if (core0 != nullptr)
+        core0->reset();
+    if (core1 != nullptr)
+        core1->reset();
+    if (oversampler != nullptr)
+        oversampler->reset();
+}
+
+float KaTrivex_FilterModeEngine_SVF::smoothingTimeFor (float value) noexcept
+{
+    if (value > 0.5f)
+        return std::pow ((value - 0.5f) * 2.0f, 1.9f) * 0.45f + 0.03f;
+    if (value < 0.5f)
+        return 2.0f * value * 0.024f + 0.006f;
+    return 0.03f;
+}
+
+void KaTrivex_FilterModeEngine_SVF::parameterChanged (const juce::String& id, float value)
+{
+    if (id == "svf_cf")
+    {
+        core0->setCutoff (value);
+        core1->setCutoff (value);
+    }
+    else if (id == "svf_cf_smth")
+    {
+        core0->setSmoothingTime (smoothingTimeFor (value));
+        core1->setSmoothingTime (smoothingTimeFor (value));
+    }
+    else if (id == "svf_reso")
+        resonance.store (value, relaxed);
+    else if (id == "svf_mode")
+        mode.store (value, relaxed);
+    else if (id == "svf_drive")
+        drive.store (value, relaxed);
+    else if (id == "svf_drive_prepost")
+        drivePost.store (value > 0.0f, relaxed);
+    else if (id == "svf_offset")
+        offset.store (value, relaxed);
+    else if (id == "svf_offset_range")
+        offsetRange.store (juce::jlimit (1.0f, 3.0f, value + 1.0f), relaxed);
+    else if (id == "svf_ftype")
+    {
+        filterType.store ((int) value, relaxed);
+        typeChanged.store (true, std::memory_order_release);
+    }
+    else
+        applyDepthParameter (id, value, targets.data(), numTargets);
+}
+
+void KaTrivex_FilterModeEngine_SVF::setModTargetBuffers (float* const* channels, int numSamples, int numChannels)
+{
+    targetBlock = juce::dsp::AudioBlock<float> (channels, (size_t) numChannels, 0, (size_t) numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        kavec::clear (channels[ch], numSamples);
+}
+
+int KaTrivex_FilterModeEngine_SVF::getLatencySamples() noexcept
+{
+    return oversampler != nullptr ? (int) oversampler->getLatencyInSamples() : 0;
+}
+
+void KaTrivex_FilterModeEngine_SVF::renderModulation (const juce::AudioBuffer<float>& modBuffer, int numSamples) noexcept
+{
+    renderTargets (modBuffer, numSamples, targets.data(), numTargets);
+}
+
+void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<float>& context, const juce::AudioBuffer<float>& modBuffer, float, bool, int numSamples) noexcept
+{
+    auto& outer = context.getOutputBlock();
+    numSamples = juce::jmin (numSamples, (int) outer.getNumSamples());
+    if (numSamples <= 0 || oversampler == nullptr)
+        return;
+
+    jassert (numSamples <= (int) targetBlock.getNumSamples());
+    jassert (outer.getNumChannels() >= spec.numChannels);
+
+    auto block = outer.getSubsetChannelBlock (0, juce::jmin (outer.getNumChannels(), (size_t) spec.numChannels))
+                     .getSubBlock (0, (size_t) numSamples);
+
+    renderModulation (modBuffer, numSamples);
+    block.multiplyBy (0.5f);
+
+    auto up = oversampler->processSamplesUp (block);
+    juce::dsp::ProcessContextReplacing<float> upContext (up);
+
+    driveRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, drive.load (relaxed) + firstSampleIfActive (targets[driveTarget], targetChannel (driveTarget))));
+    const float w = driveRamp.getNextValue();
+    const float amount = 29.0f * w * w + 1.0f;
+    const bool post = drivePost.load (relaxed);
+
+    if (!post)
+        processDriveStage (shaper, upContext, amount);
+
+    resonanceRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, resonance.load (relaxed) + firstSampleIfActive (targets[resonanceTarget], targetChannel (resonanceTarget))));
+    modeRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, mode.load (relaxed) + firstSampleIfActive (targets[modeTarget], targetChannel (modeTarget))));
+    const float r = juce::jlimit (0.0f, 1.0f, resonanceRamp.getNextValue());
+    const float m = juce::jlimit (0.0f, 1.0f, modeRamp.getNextValue());
+
+    const float range = offsetRange.load (relaxed);
+    const float u = juce::jlimit (0.0f, 1.0f, offset.load (relaxed) + firstSampleIfActive (targets[offsetTarget], targetChannel (offsetTarget)));
+    offsetRamp.setTargetValue (range * (2.0f * u - 1.0f));
+    const float o = juce::jlimit (-range, range, offsetRamp.getNextValue());
+
+    const float* cutoffMod = targetChannel (cutoffTarget);
+    const bool useCore1 = filterType.load (relaxed) != 0;
+
+    if (useCore1)
+    {
+        core1->process (up, r, m, o, cutoffMod);
+        core1->flushStates();
+    }
+    else
+    {
+        core0->process (up, r, m, o, cutoffMod);
+        core0->flushStates();
+    }
+
+    // The core just left starts from silence when it is selected again.
+    if (typeChanged.exchange (false, std::memory_order_acquire))
+    {
+        if (useCore1)
+            core0->reset();
+        else
+            core1->reset();
+    }
+
+    if (post)
+        processDriveStage (shaper, upContext, amount);
+
+    oversampler->processSamplesDown (block);
+    block.multiplyBy (2.0f);
+
+    // A non-finite input would reach the next block through the oversampler's delays; start it again.
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        if (!std::isfinite (block.getSample ((int) ch, numSamples - 1)))
+        {
+            oversampler->reset();
+            break;
+        }
+    }
+}
