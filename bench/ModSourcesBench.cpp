@@ -1,6 +1,9 @@
 #include "BenchCounters.h"
 #include "engine/KaMod_EnvF.h"
 #include "engine/KaMod_LFO.h"
+#include "engine/KaMod_MPEnv.h"
+#include "engine/KaMod_StepLFO.h"
+#include "engine/KaMod_StepSEQ.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,8 +58,51 @@ void envelopeFollower (benchmark::State& state)
         source.parameterChanged (id, value);
     runSource (state, source, false);
 }
+
+// Sixteenth steps with the Sin wave; arg 1 turns full swing on.
+void stepLfo (benchmark::State& state)
+{
+    KaMod_StepLFO source (0);
+    source.parameterChanged ("m1_slfo_spd", 3.0f);
+    source.parameterChanged ("m1_slfo_swg", (float) state.range (0));
+    for (int j = 1; j <= 16; ++j)
+        source.parameterChanged ("m1_slfo_vl" + juce::String (j), (float) j / 16.0f);
+    runSource (state, source, true);
+}
+
+// 1/32 steps; arg 0 forward, 4 random (a clock reseed at every step).
+void stepSequencer (benchmark::State& state)
+{
+    KaMod_StepSEQ source (0);
+    source.paramIds.addArray ({ "m1_sseq_dir", "m1_sseq_spd", "m1_sseq_start", "m1_sseq_size", "m1_sseq_swg" });
+    for (int j = 1; j <= 16; ++j)
+        source.stepParamMap.set ("m1_sseq_vl" + juce::String (j), 16 + j - 1);
+    source.makeStepOrderTables();
+    source.initialize();
+    source.parameterChanged ("m1_sseq_dir", (float) state.range (0));
+    source.parameterChanged ("m1_sseq_spd", 0.0f);
+    for (int j = 1; j <= 16; ++j)
+        source.parameterChanged ("m1_sseq_vl" + juce::String (j), (float) j / 16.0f);
+    runSource (state, source, true);
+}
+
+void multiPointEnvelope (benchmark::State& state)
+{
+    KaMod_MPEnv source (0);
+    source.paramIds.addArray ({ "m1_mpenv_frate", "m1_mpenv_srate", "m1_mpenv_sync" });
+    source.initialize();
+    juce::Array<float> table;
+    for (int i = 0; i < KaMod_MPEnv::tableSize; ++i)
+        table.add ((float) i / 1023.0f);
+    source.setTable (table);
+    source.parameterChanged ("m1_mpenv_frate", 0.8f);
+    runSource (state, source, true);
+}
 } // namespace
 
 // Sin and the random wave of the LFO; the follower with its band filters.
 BENCHMARK (lfo)->Arg (0)->Arg (7)->Unit (benchmark::kMicrosecond);
 BENCHMARK (envelopeFollower)->Unit (benchmark::kMicrosecond);
+BENCHMARK (stepLfo)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (stepSequencer)->Arg (0)->Arg (4)->Unit (benchmark::kMicrosecond);
+BENCHMARK (multiPointEnvelope)->Unit (benchmark::kMicrosecond);

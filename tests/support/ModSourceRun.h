@@ -40,7 +40,20 @@ struct ModSourceRun
         }
     }
 
+    /** `numSamples` of playing transport in whole blocks, the song position advancing from where
+        the last call left it at `samplesPerBeat`. */
+    void play (KaModEngine_UnitBase& source, int numSamples, double samplesPerBeat)
+    {
+        for (int done = 0; done < numSamples; done += blockSize)
+        {
+            const int n = std::min (blockSize, numSamples - done);
+            block (source, n, true, (float) (playedSamples / samplesPerBeat));
+            playedSamples += n;
+        }
+    }
+
     const int blockSize;
+    double playedSamples = 0.0;
     juce::AudioBuffer<float> input;
     std::vector<float> output;
 };
