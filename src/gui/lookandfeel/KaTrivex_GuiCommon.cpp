@@ -6,12 +6,12 @@ void KaTrivex_GuiCommon::setBaseColour (const juce::Colour& colour)
     updateColours();
 }
 
-void KaTrivex_GuiCommon::setupKnob (juce::Slider& slider, juce::LookAndFeel* lookAndFeel, const juce::String& name, const juce::String& tooltip)
+void KaTrivex_GuiCommon::setupKnob (juce::Slider& slider, juce::LookAndFeel* knobLookAndFeel, const juce::String& name, const juce::String& tooltip)
 {
     addAndMakeVisible (slider);
     slider.setName (name);
     slider.setTooltip (tooltip);
-    slider.setLookAndFeel (lookAndFeel);
+    slider.setLookAndFeel (knobLookAndFeel);
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
     slider.setRotaryParameters (1.3f * juce::MathConstants<float>::pi, 2.7f * juce::MathConstants<float>::pi, false);

@@ -43,7 +43,7 @@ public:
     /** Gives a rotary knob the panel's common set-up: visible child, name (selects the
         look-and-feel's variant), tooltip, look-and-feel, rotary drag without text box, angles
         1.3pi..2.7pi, continuous 0..1, and the knob colours from the theme colours. */
-    virtual void setupKnob (juce::Slider& slider, juce::LookAndFeel* lookAndFeel, const juce::String& name, const juce::String& tooltip);
+    virtual void setupKnob (juce::Slider& slider, juce::LookAndFeel* knobLookAndFeel, const juce::String& name, const juce::String& tooltip);
 
     /** A slider that snaps to 0.5 strictly between 0.47f and 0.53f. */
     class SnapSlider_Center : public juce::Slider
