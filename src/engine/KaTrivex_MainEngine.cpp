@@ -1,14 +1,142 @@
 #include "engine/KaTrivex_MainEngine.h"
 
+#include "filters/KaTrivex_FilterModeFactory.h"
+#include "platform/KaVectorOps.h"
+
+namespace
+{
+constexpr int dryRingLength = 1024;
+constexpr int transportStartDelaySamples = 7899;
+constexpr float fixedGain = 1.2f;
+constexpr float fallbackBpm = 120.0f;
+
+/** Applies the next value of a per-block ramp and returns it. */
+float nextBlockValue (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp) noexcept
+{
+    return ramp.getNextValue();
+}
+
+void setTargetFromAtomic (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp, const std::atomic<float>& target) noexcept
+{
+    const float value = target.load (std::memory_order_relaxed);
+    if (value != ramp.getTargetValue())
+        ramp.setTargetValue (value);
+}
+} // namespace
+
+KaTrivex_MainEngine::KaTrivex_MainEngine() = default;
+
+KaTrivex_MainEngine::~KaTrivex_MainEngine()
+{
+    amp.reset();
+    eq.reset();
+    while (! fxSlots.isEmpty())
+        fxSlots.removeLast();
+    modManager.reset();
+    while (! filterEngines.isEmpty())
+        filterEngines.removeLast();
+}
+
+//==============================================================================
 void KaTrivex_MainEngine::initialize()
 {
-    // Provisional until the first preparation.
     spec = { 1000.0, 10, 2 };
+
+    dryDelay.setSize (dryRingLength, 2, 16);
+
+    inputGain.setRampDurationSeconds (0.1);
+    outputGain.setRampDurationSeconds (0.1);
+    inputGain.setGainLinear (0.0f);
+    outputGain.setGainLinear (0.0f);
+
+    fxSlots.clear();
+    fxSlots.add (new KaFxLib_FxSlotUnit (0));
+    fxSlots.add (new KaFxLib_FxSlotUnit (1));
+
+    eq = std::make_unique<KaTrivex_Eq>();
+
+    amp = std::make_unique<KaTrivex_Amp>();
+    amp->reset();
+
+    filterEngines.clear();
+    for (int mode = 0; mode < KaTrivex_FilterModeFactory::numModes; ++mode)
+    {
+        auto engine = KaTrivex_FilterModeFactory::create (mode);
+        engine->initialize();
+        filterEngines.add (engine.release());
+    }
+
+    modManager = std::make_unique<KaTrivex_ModManager>();
+
+    // Provisional sizes until the first preparation.
+    bypass.reset ((int) (0.0004 * spec.sampleRate));
+    outputFade.reset ((int) (0.0015 * spec.sampleRate));
+    bypassDryBuffer.setSize (2, 512);
+    filterDryStorage.free();
+    filterDryBlock = juce::dsp::AudioBlock<float> (filterDryStorage, 2, 512);
+    bypassWetGain.setGainLinear (0.0f);
+    dryWet.reset (22);
+    modBuffer.setSize (2, (int) spec.maximumBlockSize + 1);
+    modTargetBuffer.setSize (10, (int) spec.maximumBlockSize);
+    for (auto* engine : filterEngines)
+        engine->setModTargetBuffers (modTargetBuffer.getArrayOfWritePointers(), modTargetBuffer.getNumSamples(), 10);
+
     reset();
 }
 
-void KaTrivex_MainEngine::buildSectionParamIdLists() {}
+void KaTrivex_MainEngine::buildSectionParamIdLists()
+{
+    for (auto* list : { &svfIds, &resoIds, &xoverIds, &dualIds, &vowelIds, &eqIds, &ampIds, &mainIds, &fx1Ids, &fx2Ids })
+        list->clear();
 
+    svfIds.addArray ({ "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset", "svf_drive_prepost", "svf_cf_smth",
+                       "svf_offset_range", "svf_ftype" });
+    for (const char* slot : { "_mod1", "_mod2" })
+        for (const char* target : { "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset" })
+            svfIds.add (juce::String (target) + slot);
+
+    resoIds.addArray ({ "reso_mode", "reso_bp1", "reso_bp2", "reso_bp3", "reso_cfsmooth", "reso_reso", "reso_sprd", "reso_lfo_dep",
+                        "reso_envf_dep", "reso_drive_onoff", "reso_drive_drive", "reso_lfo_wave", "reso_lfo_rate",
+                        "reso_lfo_syncrate", "reso_lfo_sync", "reso_lfo_phase", "reso_envf_atk", "reso_envf_rel", "reso_envf_gain" });
+    for (const char* slot : { "_mod1", "_mod2" })
+        for (const char* target : { "reso_reso", "reso_sprd", "reso_lfodep", "reso_envfdep" })
+            resoIds.add (juce::String (target) + slot);
+
+    xoverIds.addArray ({ "xover_xfreq_lowmid", "xover_xfreq_midhigh" });
+    for (const char* band : { "low", "mid", "high" })
+        for (const char* suffix : { "_drive", "_drive_mod1", "_drive_mod2", "_mix", "_mix_mod1", "_mix_mod2", "_level", "_level_mod1",
+                                    "_level_mod2", "_width", "_width_mod1", "_width_mod2", "_pan", "_pan_mod1", "_pan_mod2", "_mute", "_byp" })
+            xoverIds.add (juce::String ("xover_") + band + suffix);
+
+    dualIds.addArray ({ "dual_route", "dual_offset_range", "dual_route_mixbal" });
+    for (int unit = 1; unit <= 2; ++unit)
+        for (const char* suffix : { "_onoff", "_slope", "_type", "_reso", "_drive", "_smth", "_cf", "_cf_mod1", "_cf_mod2", "_offset",
+                                    "_offset_mod1", "_offset_mod2", "_pan", "_pan_mod1", "_pan_mod2", "_level", "_level_mod1", "_level_mod2" })
+            dualIds.add ("dual_f" + juce::String (unit) + suffix);
+
+    for (int unit = 1; unit <= 3; ++unit)
+        for (const char* suffix : { "_onoff", "_reso", "_char", "_smth", "_vowel", "_vowel_mod1", "_vowel_mod2", "_pan", "_pan_mod1",
+                                    "_pan_mod2", "_lev", "_lev_mod1", "_lev_mod2" })
+            vowelIds.add ("vowel_v" + juce::String (unit) + suffix);
+
+    eqIds.addArray ({ "eq_low_g", "eq_low_f", "eq_mid_g", "eq_mid_f", "eq_hi_g", "eq_hi_f" });
+    ampIds.addArray ({ "filt_amp", "filt_pan", "filt_amp_m1", "filt_amp_m2", "filt_pan_m1", "filt_pan_m2" });
+    mainIds.addArray ({ "filt_mode", "filt_dw", "eq_on", "in_lev", "out_lev", "out_lim", "out_byp" });
+
+    for (auto [list, prefix] : { std::pair { &fx1Ids, "fx1" }, std::pair { &fx2Ids, "fx2" } })
+        for (const char* suffix : { "_on", "_typ", "_mix", "_k1", "_k2", "_k3", "_k4", "_b1", "_b2", "_b3", "_b4" })
+            list->add (juce::String (prefix) + suffix);
+}
+
+int KaTrivex_MainEngine::getNumSectionIds() const
+{
+    int total = 0;
+    for (auto* list : { &svfIds, &resoIds, &xoverIds, &dualIds, &vowelIds, &eqIds, &ampIds, &mainIds, &fx1Ids, &fx2Ids })
+        total += list->size();
+    return total;
+}
+
+//==============================================================================
 void KaTrivex_MainEngine::prepare (double sampleRate, int maximumBlockSize, int numOutputChannels)
 {
     const bool rateChanged = ! (spec.sampleRate == sampleRate); // a NaN stored rate counts as changed
@@ -18,35 +146,433 @@ void KaTrivex_MainEngine::prepare (double sampleRate, int maximumBlockSize, int 
     if (! (rateChanged || blockGrew || channelsChanged))
         return;
 
+    spec.numChannels = (juce::uint32) numOutputChannels;
     spec.sampleRate = sampleRate;
     spec.maximumBlockSize = juce::jmax (spec.maximumBlockSize, (juce::uint32) maximumBlockSize);
-    spec.numChannels = (juce::uint32) numOutputChannels;
+
+    const int channels = (int) spec.numChannels;
+    const int maxBlock = (int) spec.maximumBlockSize;
+
+    limiter.prepare (spec);
+
+    for (auto* engine : filterEngines)
+        engine->prepare (spec);
+
+    for (auto* slot : fxSlots)
+        slot->prepare (spec.sampleRate, maxBlock);
+
+    eq->prepare (spec.sampleRate);
+
+    dryDelay.setSize (dryRingLength, juce::jmax (1, channels), 16);
+    dryRingClear = true;
+    dryPathIdle = true;
+
+    modBuffer.setSize (2, maxBlock + 1);
+
+    bypass.reset ((int) (0.0004 * spec.sampleRate));
+    bypass.setCurrentAndTargetValue (bypassTarget.load());
+
+    bypassDryBuffer.setSize (juce::jmax (1, channels), maxBlock);
+
+    bypassWetGain.prepare (spec);
+    inputGain.prepare (spec);
+    outputGain.prepare (spec);
+
+    filterDryStorage.free();
+    filterDryBlock = juce::dsp::AudioBlock<float> (filterDryStorage, (size_t) juce::jmax (1, channels), (size_t) maxBlock);
+
+    dryWet.reset ((int) (0.0005 * spec.sampleRate));
+    dryWet.setCurrentAndTargetValue (dryWetTarget.load());
+
+    modTargetBuffer.setSize (10, maxBlock);
+    for (auto* engine : filterEngines)
+        engine->setModTargetBuffers (modTargetBuffer.getArrayOfWritePointers(), maxBlock, 10);
+
+    modManager->prepare (spec);
+
+    amp->prepare (spec);
+    amp->reset();
+
+    outputFade.reset ((int) (0.0015 * spec.sampleRate));
+    fadeInRequested = false;
+    restartOutputFade();
 
     reset();
     prepared = true;
 }
 
-void KaTrivex_MainEngine::reset() {}
+void KaTrivex_MainEngine::reset()
+{
+    for (auto* engine : filterEngines)
+        engine->reset();
 
-void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& context,
-                                   juce::dsp::AudioBlock<float>& analysis)
+    for (auto* slot : fxSlots)
+        slot->reset();
+
+    eq->reset();
+    amp->reset();
+    modManager->reset();
+
+    for (auto& value : inputLevelValues)
+        value = 0.0;
+    for (auto& value : outputLevelValues)
+        value = 0.0;
+
+    modTargetBuffer.clear();
+    modBuffer.clear();
+    bypassDryBuffer.clear();
+    filterDryBlock.clear();
+    dryDelay.clear();
+    dryRingClear = true;
+
+    bypassWetGain.reset();
+    inputGain.reset();
+    outputGain.reset();
+
+    limiter.reset();
+}
+
+void KaTrivex_MainEngine::startOutputFadeIn()
+{
+    // The ramp belongs to the audio thread; it restarts the fade at its next block.
+    fadeInRequested = true;
+}
+
+void KaTrivex_MainEngine::restartOutputFade() noexcept
+{
+    outputFade.setCurrentAndTargetValue (0.0f);
+    if ((int) (0.0015 * spec.sampleRate) > 0)
+        outputFade.setTargetValue (1.0f);
+    else
+        outputFade.setCurrentAndTargetValue (1.0f);
+}
+
+//==============================================================================
+void KaTrivex_MainEngine::parameterChanged (const juce::String& paramId, float value)
+{
+    const juce::StringArray* filterLists[] = { &svfIds, &resoIds, &xoverIds, &dualIds, &vowelIds };
+    for (int mode = 0; mode < 5; ++mode)
+    {
+        if (filterLists[mode]->contains (paramId))
+        {
+            filterEngines[mode]->parameterChanged (paramId, value);
+            return;
+        }
+    }
+
+    if (eqIds.contains (paramId))
+    {
+        eq->parameterChanged (paramId, value);
+        return;
+    }
+
+    if (ampIds.contains (paramId))
+    {
+        amp->parameterChanged (paramId, value);
+        return;
+    }
+
+    if (mainIds.contains (paramId))
+    {
+        if (paramId == "filt_mode")
+        {
+            filterModeChanged = true;
+            filterMode = juce::jlimit (0, KaTrivex_FilterModeFactory::numModes - 1, (int) value);
+        }
+        else if (paramId == "filt_dw")
+            dryWetTarget = value;
+        else if (paramId == "eq_on")
+        {
+            eqOnChanged = true;
+            eqOn = value > 0.0f;
+        }
+        else if (paramId == "in_lev")
+            inputLevelDb = 24.0f * value - 12.0f;
+        else if (paramId == "out_lev")
+            outputLevelDb = 24.0f * value - 12.0f;
+        else if (paramId == "out_lim")
+        {
+            limiterOnChanged = true;
+            limiterOn = value > 0.0f;
+        }
+        else if (paramId == "out_byp")
+            bypassTarget = value;
+        return;
+    }
+
+    if (paramId == "fx_rout")
+    {
+        fxRoute = value > 0.0f ? 1 : 0;
+        return;
+    }
+
+    if (fx1Ids.contains (paramId))
+    {
+        fxSlots[0]->parameterChanged (paramId, value);
+        return;
+    }
+
+    if (fx2Ids.contains (paramId))
+    {
+        fxSlots[1]->parameterChanged (paramId, value);
+        return;
+    }
+
+    modManager->parameterChanged (paramId, value);
+}
+
+//==============================================================================
+void KaTrivex_MainEngine::takeOverParameterTargets() noexcept
+{
+    setTargetFromAtomic (bypass, bypassTarget);
+    setTargetFromAtomic (dryWet, dryWetTarget);
+
+    if (fadeInRequested.exchange (false))
+        restartOutputFade();
+}
+
+KaTrivex_MainEngine::Transport KaTrivex_MainEngine::readTransport (int numSamples)
+{
+    Transport transport;
+
+    // A null play head (JUCE's Standalone player between callbacks) means no position: stopped,
+    // tempo unchanged.
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* playHead = getPlayHead())
+        position = playHead->getPosition();
+
+    if (position.hasValue())
+        transport.bpm = (float) position->getBpm().orFallback ((double) fallbackBpm);
+
+    const bool hostPlaying = position.hasValue() && position->getIsPlaying();
+    if (! hostPlaying)
+    {
+        transportStopped = true;
+        transportStartCounter = 0;
+        return transport;
+    }
+
+    transport.ppq = juce::jmax (0.0f, (float) position->getPpqPosition().orFallback (0.0));
+
+    if (! delayedTransportStart)
+    {
+        transport.playing = true;
+    }
+    else if (transportStartCounter < transportStartDelaySamples)
+    {
+        transport.playing = transportStartCounter + numSamples > transportStartDelaySamples;
+        transportStartCounter += numSamples;
+    }
+    else
+    {
+        transport.playing = true;
+    }
+
+    return transport;
+}
+
+void KaTrivex_MainEngine::updateLatency (int filterLatency, bool limiterOnNow)
+{
+    const int latency = filterLatency + (limiterOnNow ? limiter.getLookAhead() : 0);
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& context, juce::dsp::AudioBlock<float>& analysis)
 {
     if (! prepared)
         return;
 
-    const auto& block = context.getOutputBlock();
-    const auto numSamples = juce::jmin (block.getNumSamples(), analysis.getNumSamples());
-    const auto numChannels = juce::jmin ((size_t) 2, block.getNumChannels());
+    const auto& hostBlock = context.getOutputBlock();
+    const int numSamples = (int) hostBlock.getNumSamples();
+    if (numSamples <= 0 || hostBlock.getNumChannels() == 0)
+        return;
 
-    // Input level channels 0 and 1, output level channels 2 and 3: the same signal while audio passes through.
-    for (size_t ch = 0; ch < numChannels && ch + 2 < analysis.getNumChannels(); ++ch)
+    // The host's play head may change from block to block, so it is handed on every time.
+    for (auto* slot : fxSlots)
+        slot->setPlayHead (getPlayHead());
+
+    takeOverParameterTargets();
+
+    const int mode = filterMode.load();
+    auto* engine = filterEngines[mode];
+    const int filterLatency = engine->getLatencySamples();
+    dryDelay.setDelay (juce::jlimit (0, dryRingLength - 1, filterLatency));
+
+    const bool limiterOnNow = limiterOn.load();
+    const bool eqOnNow = eqOn.load();
+
+    auto transport = readTransport (numSamples);
+
+    if (transport.bpm > 0.0f && transport.bpm != lastBpm)
     {
-        juce::FloatVectorOperations::copy (analysis.getChannelPointer (ch), block.getChannelPointer (ch), (int) numSamples);
-        juce::FloatVectorOperations::copy (analysis.getChannelPointer (ch + 2), block.getChannelPointer (ch), (int) numSamples);
+        lastBpm = transport.bpm;
+        for (auto* filterEngine : filterEngines)
+            filterEngine->setBpm (lastBpm);
+        modManager->setBpm (lastBpm);
+    }
+
+    if (transport.playing && transportStopped)
+    {
+        transportStopped = false;
+        modManager->restartStepSources();
+        for (auto* slot : fxSlots)
+            slot->clearTails();
+    }
+
+    updateLatency (filterLatency, limiterOnNow);
+
+    if (filterModeChanged.exchange (false))
+        engine->reset();
+
+    // A block longer than the prepared size would overrun the engine's buffers: run it in pieces.
+    const int maxPiece = (int) spec.maximumBlockSize;
+    const double ppqPerSample = (double) lastBpm / 60.0 / spec.sampleRate;
+    for (int start = 0; start < numSamples; start += maxPiece)
+    {
+        const int length = juce::jmin (maxPiece, numSamples - start);
+        auto piece = transport;
+        if (transport.playing && start > 0)
+            piece.ppq = transport.ppq + (float) (start * ppqPerSample);
+
+        processPiece (hostBlock.getSubBlock ((size_t) start, (size_t) length), analysis, (size_t) start, mode, eqOnNow, limiterOnNow, piece);
     }
 }
 
-void KaTrivex_MainEngine::parameterChanged (const juce::String& paramId, float value)
+void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce::dsp::AudioBlock<float>& analysis, size_t analysisOffset,
+                                        int mode, bool eqOnNow, bool limiterOnNow, const Transport& transport) noexcept
 {
-    juce::ignoreUnused (paramId, value);
+    const int n = (int) block.getNumSamples();
+    const int channels = (int) juce::jmin (block.getNumChannels(), (size_t) bypassDryBuffer.getNumChannels());
+    juce::dsp::ProcessContextReplacing<float> context (block);
+
+    // Bypass: the untouched input, scaled by the bypass value.
+    const float bypassValue = nextBlockValue (bypass);
+    if (bypassValue > 0.0f)
+        for (int ch = 0; ch < channels; ++ch)
+            kavec::multiplyByScalar (block.getChannelPointer ((size_t) ch), bypassValue, bypassDryBuffer.getWritePointer (ch), n);
+
+    modManager->process (modBuffer, context, transport.playing, transport.ppq, n);
+
+    inputGain.setGainDecibels (inputLevelDb.load());
+    inputGain.process (context);
+
+    // Analysis input, as far as the analysis block reaches.
+    const auto analysisLength = analysis.getNumSamples() > analysisOffset
+                                    ? juce::jmin ((size_t) n, analysis.getNumSamples() - analysisOffset)
+                                    : (size_t) 0;
+    const auto copyToAnalysis = [&] (size_t firstChannel)
+    {
+        if (analysisLength == 0 || analysis.getNumChannels() < firstChannel + 2)
+            return;
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const size_t source = juce::jmin (ch, block.getNumChannels() - 1);
+            juce::FloatVectorOperations::copy (analysis.getChannelPointer (firstChannel + ch) + analysisOffset,
+                                               block.getChannelPointer (source), (int) analysisLength);
+        }
+    };
+    copyToAnalysis (0);
+
+    // Dry side of the filter's dry/wet mix, delayed by the filter engine's latency.
+    const float wet = nextBlockValue (dryWet);
+    const bool dryPathRuns = wet != 1.0f;
+    if (dryPathRuns)
+    {
+        // What the ring held when the dry path last ran is minutes old: start it from silence.
+        if (dryPathIdle && ! dryRingClear)
+        {
+            dryDelay.clear();
+            dryRingClear = true;
+        }
+        dryPathIdle = false;
+
+        const int dryChannels = (int) juce::jmin (block.getNumChannels(), filterDryBlock.getNumChannels());
+        for (int ch = 0; ch < dryChannels; ++ch)
+        {
+            float* dry = filterDryBlock.getChannelPointer ((size_t) ch);
+            kavec::multiplyByScalar (block.getChannelPointer ((size_t) ch), 1.0f - wet, dry, n);
+
+            if (dryDelay.getDelay() > 0)
+            {
+                for (int i = 0; i < n; ++i)
+                    dry[i] = dryDelay.processSample (ch, dry[i]);
+                dryRingClear = false;
+            }
+        }
+
+        if (dryDelay.getDelay() <= 0 && ! dryRingClear)
+        {
+            dryDelay.clear();
+            dryRingClear = true;
+        }
+    }
+    else
+    {
+        dryPathIdle = true;
+    }
+
+    filterEngines[mode]->process (context, modBuffer, transport.ppq, transport.playing, n);
+
+    if (dryPathRuns)
+    {
+        const int dryChannels = (int) juce::jmin (block.getNumChannels(), filterDryBlock.getNumChannels());
+        for (int ch = 0; ch < dryChannels; ++ch)
+        {
+            float* out = block.getChannelPointer ((size_t) ch);
+            kavec::multiplyByScalarAdd (out, wet, filterDryBlock.getChannelPointer ((size_t) ch), out, n);
+        }
+    }
+
+    if (eqOnNow)
+    {
+        eq->updateCoefficients();
+        eq->process (context);
+    }
+    else if (eqOnChanged.exchange (false))
+    {
+        eq->reset();
+    }
+
+    processAmpPan (context, modBuffer, n);
+
+    block.multiplyBy (fixedGain);
+
+    if (fxResetPending.exchange (false))
+    {
+        fxSlots[0]->reset();
+        fxSlots[1]->reset();
+        limiter.reset();
+    }
+
+    const int first = fxRoute.load() == 0 ? 0 : 1;
+    fxSlots[first]->process (context, n);
+    fxSlots[1 - first]->process (context, n);
+
+    outputGain.setGainDecibels (outputLevelDb.load());
+    outputGain.process (context);
+
+    if (limiterOnChanged.exchange (false))
+        limiter.reset();
+
+    if (limiterOnNow)
+        limiter.process (context);
+
+    if (bypassValue > 0.0f)
+    {
+        bypassWetGain.setGainLinear (1.0f - bypassValue);
+        bypassWetGain.process (context);
+        for (int ch = 0; ch < channels; ++ch)
+            kavec::add (block.getChannelPointer ((size_t) ch), bypassDryBuffer.getReadPointer (ch), block.getChannelPointer ((size_t) ch), n);
+    }
+
+    if (outputFade.isSmoothing())
+        block.multiplyBy (nextBlockValue (outputFade));
+
+    copyToAnalysis (2);
+}
+
+void KaTrivex_MainEngine::processAmpPan (const juce::dsp::ProcessContextReplacing<float>& context, const juce::AudioBuffer<float>& modulation, int numSamples) noexcept
+{
+    amp->process (context, modulation, numSamples);
 }

@@ -1,33 +1,115 @@
 #pragma once
 
+#include "engine/KaLimiter.h"
 #include "engine/KaProcBase.h"
+#include "engine/KaRingBuffer.h"
+#include "engine/KaTrivex_Eq.h"
+#include "engine/KaTrivex_ModManager.h"
+#include "filters/KaTrivex_Amp.h"
+#include "filters/KaTrivex_FilterMode_Base.h"
+#include "fx/KaFxLib_FxSlotUnit.h"
 
-/** The audio engine. For now it passes audio through unchanged and copies the input and output of
-    each block into the processor's analysis channels; the signal chain lands on top of this shape. */
+#include <atomic>
+
+/** The audio engine: runs the whole signal chain on each block (tempo and transport, modulation,
+    input level, the selected filter engine with its dry/wet mix, EQ, amp/pan, the two effect slots,
+    output level, limiter, bypass and fade-in) and routes every parameter change to its owner.
+
+    Parameter changes arrive on any thread and only store single values; the audio thread takes
+    them over at the start of its next block. */
 class KaTrivex_MainEngine : public KaProcBase
 {
 public:
-    KaTrivex_MainEngine() = default;
-    ~KaTrivex_MainEngine() override = default;
+    KaTrivex_MainEngine();
+    ~KaTrivex_MainEngine() override;
 
+    /** Builds the filter engines, effect slots, EQ, amp/pan stage, dry ring and modulation manager. */
     void initialize() override;
 
-    /** Fills the per-section parameter ID lists; called once after `initialize`. */
+    /** Fills the ten section ID lists; called once after `initialize`. */
     void buildSectionParamIdLists();
 
-    /** Prepares again only when the rate or channel count changed or the block grew. */
+    /** Prepares everything again only when the rate or channel count changed or the block grew. */
     void prepare (double sampleRate, int maximumBlockSize, int numOutputChannels);
     using KaProcBase::prepare;
 
     void reset() override;
 
+    /** Restarts the output fade-in at the next block. Any thread. */
+    void startOutputFadeIn();
+
+    /** One host block in place (two channels); `analysis` channels 0/1 receive the input after the
+        input level, 2/3 the output. Blocks longer than the prepared size run in pieces. Audio thread. */
     void process (const juce::dsp::ProcessContextReplacing<float>& context, juce::dsp::AudioBlock<float>& analysis) override;
 
+    /** Routes a change (value in range units) to the first owner whose list holds the ID. Any thread. */
     void parameterChanged (const juce::String& paramId, float value) override;
 
+    [[nodiscard]] KaTrivex_FilterMode_Base* getFilterEngine (int mode) const { return filterEngines[mode]; }
+    [[nodiscard]] KaTrivex_ModManager* getModManager() const { return modManager.get(); }
+    [[nodiscard]] KaFxLib_FxSlotUnit* getFxSlot (int index) const { return fxSlots[index]; }
+    [[nodiscard]] KaTrivex_Amp* getAmp() const { return amp.get(); }
+    [[nodiscard]] const KaLimiter& getLimiter() const { return limiter; }
+
+    /** Total number of IDs in the ten section lists. */
+    [[nodiscard]] int getNumSectionIds() const;
+
     bool prepared = false;
-    bool delayedTransportStart = false;
+    std::atomic<bool> fxResetPending { false };
+    std::atomic<bool> delayedTransportStart { false };
+
+    /** Input and output levels (left, right) shown by the editor; `reset` sets them to 0. */
+    juce::Value inputLevelValues[2], outputLevelValues[2];
+
+    juce::StringArray svfIds, resoIds, xoverIds, dualIds, vowelIds, eqIds, ampIds, mainIds, fx1Ids, fx2Ids;
 
 private:
+    struct Transport
+    {
+        bool playing = false;
+        float ppq = 0.0f;
+        float bpm = 0.0f; // 0: no new tempo
+    };
+
+    [[nodiscard]] Transport readTransport (int numSamples);
+    void takeOverParameterTargets() noexcept;
+    void processPiece (juce::dsp::AudioBlock<float> block, juce::dsp::AudioBlock<float>& analysis, size_t analysisOffset,
+                       int mode, bool eqOnNow, bool limiterOnNow, const Transport& transport) noexcept;
+    void processAmpPan (const juce::dsp::ProcessContextReplacing<float>& context, const juce::AudioBuffer<float>& modulation, int numSamples) noexcept;
+    void updateLatency (int filterLatency, bool limiterOnNow);
+    void restartOutputFade() noexcept;
+
+    // Values written by parameter changes on any thread.
+    std::atomic<int> filterMode { 0 };
+    std::atomic<bool> filterModeChanged { true };
+    std::atomic<int> fxRoute { 0 };
+    std::atomic<bool> eqOn { false }, eqOnChanged { false };
+    std::atomic<float> inputLevelDb { 0.0f }, outputLevelDb { 0.0f };
+    std::atomic<bool> limiterOn { false }, limiterOnChanged { false };
+    std::atomic<float> bypassTarget { 0.0f }, dryWetTarget { 0.0f };
+    std::atomic<bool> fadeInRequested { false };
+
+    juce::OwnedArray<KaTrivex_FilterMode_Base> filterEngines;
+    std::unique_ptr<KaTrivex_ModManager> modManager;
+    juce::OwnedArray<KaFxLib_FxSlotUnit> fxSlots;
+    bool transportStopped = true;
+    int transportStartCounter = 0;
+    std::unique_ptr<KaTrivex_Eq> eq;
+    std::unique_ptr<KaTrivex_Amp> amp;
+    juce::dsp::Gain<float> inputGain, outputGain;
+    juce::AudioBuffer<float> modBuffer;
+    juce::AudioBuffer<float> modTargetBuffer;
+    KaLimiter limiter;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypass { 0.0f };
+    juce::AudioBuffer<float> bypassDryBuffer;
+    juce::dsp::Gain<float> bypassWetGain;
+    juce::HeapBlock<char> filterDryStorage;
+    juce::dsp::AudioBlock<float> filterDryBlock;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryWet { 0.0f };
+    KaRingBuffer dryDelay;
+    bool dryPathIdle = true;
+    bool dryRingClear = true;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputFade { 0.0f };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_MainEngine)
 };

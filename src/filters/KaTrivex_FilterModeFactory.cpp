@@ -1,6 +1,7 @@
 #include "filters/KaTrivex_FilterModeFactory.h"
 
 #include "filters/KaTrivex_FilterModeEngine_PassThrough.h"
+#include "filters/KaTrivex_FilterModeEngine_SVF.h"
 
 namespace KaTrivex_FilterModeFactory
 {
@@ -8,8 +9,9 @@ std::unique_ptr<KaTrivex_FilterMode_Base> create (int mode)
 {
     switch (mode)
     {
+        case 0:
+            return std::make_unique<KaTrivex_FilterModeEngine_SVF>();
         default:
-            juce::ignoreUnused (mode);
             return std::make_unique<KaTrivex_FilterModeEngine_PassThrough>();
     }
 }

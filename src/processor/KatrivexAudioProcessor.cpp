@@ -162,11 +162,9 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (int ch = numInputs; ch < numOutputs; ++ch)
         kavec::clear (buffer.getWritePointer (ch), n);
 
-    if (! playHeadPassed)
-    {
-        playHeadPassed = true;
-        engine->setPlayHead (getPlayHead());
-    }
+    // Hosts may hand a different play head to every callback (JUCE's Standalone player does, and
+    // clears it afterwards), so the engine gets the current one each time.
+    engine->setPlayHead (getPlayHead());
 
     if (n <= 0 || buffer.getNumChannels() == 0)
         return;
@@ -177,10 +175,14 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     pushBypassHistory (buffer, juce::jmin (n, bypassHistory.getNumSamples()));
 
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) buffer.getNumChannels(), 0, (size_t) n);
-
     takeOverEngineLatency();
-    engine->process (juce::dsp::ProcessContextReplacing<float> (block), analysisBuffer);
+
+    // The engine works on a stereo pair; a host buffer narrower than the layout only gets clipped.
+    if (buffer.getNumChannels() >= 2)
+    {
+        juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
+        engine->process (juce::dsp::ProcessContextReplacing<float> (block), analysisBuffer);
+    }
 
     if (meterSnapshotRequested.load (std::memory_order_acquire))
     {
@@ -191,7 +193,7 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
                                                analysisBuffer.getChannelPointer (ch),
                                                (int) samples);
 
-        meterSnapshotSamples = n;
+        meterSnapshotSamples = (int) juce::jmin ((size_t) n, meterSnapshot.getNumSamples());
         meterSnapshotRequested.store (false, std::memory_order_release);
     }
 

@@ -81,7 +81,6 @@ public:
     juce::dsp::AudioBlock<float> analysisBuffer, meterSnapshot;
     std::atomic<bool> meterSnapshotRequested { true };
     int meterSnapshotSamples = 0;
-    bool playHeadPassed = false;
 
 private:
     void takeOverEngineLatency();

@@ -233,16 +233,21 @@ protected:
 
 TEST_F (ProcessBlockTest, ClipsEveryChannelToTwentyFour)
 {
+    // Limiter off and both levels at +12 dB: a loud input would leave the engine far above 24.
+    for (const char* id : { "in_lev", "out_lev" })
+        processor.parameterState->getParameter (id)->setValueNotifyingHost (1.0f);
+    processor.parameterState->getParameter ("out_lim")->setValueNotifyingHost (0.0f);
+
     auto buffer = katest::Signals::make (2, 256);
-    buffer.setSample (0, 10, 30.0f);
-    buffer.setSample (1, 20, -100.0f);
-    buffer.setSample (0, 30, 0.5f);
+    float largest = 0.0f;
+    for (int block = 0; block < 200; ++block)
+    {
+        katest::Signals::dc (buffer, block % 2 == 0 ? 30.0f : -100.0f);
+        processor.processBlock (buffer, midi);
+        largest = std::max (largest, buffer.getMagnitude (0, 256));
+    }
 
-    processor.processBlock (buffer, midi);
-
-    EXPECT_EQ (buffer.getSample (0, 10), 24.0f);
-    EXPECT_EQ (buffer.getSample (1, 20), -24.0f);
-    EXPECT_EQ (buffer.getSample (0, 30), 0.5f);
+    EXPECT_EQ (largest, 24.0f);
 }
 
 TEST_F (ProcessBlockTest, MonoInputIsCopiedToTheSecondChannel)
@@ -253,15 +258,19 @@ TEST_F (ProcessBlockTest, MonoInputIsCopiedToTheSecondChannel)
     ASSERT_TRUE (processor.setBusesLayout (layout));
     runner.prepare (processor);
 
+    // Whatever the host left in the second channel, both sides come out the same.
     auto buffer = katest::Signals::make (2, 256);
-    katest::Signals::sine (buffer, 440.0, 48000.0, 0.5f);
-    buffer.clear (1, 0, 256);
-    juce::AudioBuffer<float> input (buffer);
-
-    processor.processBlock (buffer, midi);
+    for (int block = 0; block < 20; ++block)
+    {
+        katest::Signals::sine (buffer, 440.0, 48000.0, 0.5f, block * 256);
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (1, i, 0.9f);
+        processor.processBlock (buffer, midi);
+    }
 
     for (int i = 0; i < 256; ++i)
-        ASSERT_EQ (buffer.getSample (1, i), input.getSample (0, i)) << i;
+        ASSERT_EQ (buffer.getSample (1, i), buffer.getSample (0, i)) << i;
+    EXPECT_GT (buffer.getMagnitude (0, 256), 0.0f);
 }
 
 TEST_F (ProcessBlockTest, SurplusOutputsAreClearedWithoutInput)
@@ -285,8 +294,8 @@ TEST_F (ProcessBlockTest, ZeroLengthAndSingleChannelBlocksAreSafe)
     juce::AudioBuffer<float> empty (2, 0);
     processor.processBlock (empty, midi);
     EXPECT_TRUE (processor.meterSnapshotRequested.load()) << "no snapshot from an empty block";
-    EXPECT_TRUE (processor.playHeadPassed);
 
+    // A buffer narrower than the layout cannot go through the stereo engine; it is only clipped.
     auto single = katest::Signals::make (1, 64);
     single.setSample (0, 3, 40.0f);
     processor.processBlock (single, midi);
@@ -295,40 +304,48 @@ TEST_F (ProcessBlockTest, ZeroLengthAndSingleChannelBlocksAreSafe)
 
 TEST_F (ProcessBlockTest, MeterSnapshotFollowsTheHandshake)
 {
+    const auto snapshotMatchesAnalysis = [this] (int samples)
+    {
+        for (size_t ch = 0; ch < 4; ++ch)
+            for (int i = 0; i < samples; ++i)
+                if (processor.meterSnapshot.getSample ((int) ch, i) != processor.analysisBuffer.getSample ((int) ch, i))
+                    return false;
+        return true;
+    };
+
     auto buffer = katest::Signals::make (2, 100);
     katest::Signals::dc (buffer, 0.25f);
-
     processor.processBlock (buffer, midi);
     EXPECT_FALSE (processor.meterSnapshotRequested.load());
     EXPECT_EQ (processor.meterSnapshotSamples, 100);
-    EXPECT_EQ (processor.meterSnapshot.getSample (0, 99), 0.25f);
+    EXPECT_TRUE (snapshotMatchesAnalysis (100));
+    const float kept = processor.meterSnapshot.getSample (2, 99);
 
     // Until the editor asks again the snapshot stays as it is.
-    katest::Signals::dc (buffer, -0.5f);
-    processor.processBlock (buffer, midi);
-    EXPECT_EQ (processor.meterSnapshot.getSample (0, 99), 0.25f);
+    for (int block = 0; block < 10; ++block)
+    {
+        katest::Signals::dc (buffer, -0.5f);
+        processor.processBlock (buffer, midi);
+    }
+    EXPECT_EQ (processor.meterSnapshot.getSample (2, 99), kept);
 
     processor.meterSnapshotRequested = true;
     auto shorter = katest::Signals::make (2, 40);
     katest::Signals::dc (shorter, -0.5f);
     processor.processBlock (shorter, midi);
     EXPECT_EQ (processor.meterSnapshotSamples, 40);
-    EXPECT_EQ (processor.meterSnapshot.getSample (2, 39), -0.5f);
+    EXPECT_TRUE (snapshotMatchesAnalysis (40));
 }
 
-TEST_F (ProcessBlockTest, RestoresTheFloatingPointModeAndPassesAudio)
+TEST_F (ProcessBlockTest, RestoresTheFloatingPointMode)
 {
     const auto before = _mm_getcsr();
     auto buffer = katest::Signals::make (2, 256);
     katest::Signals::sine (buffer, 1000.0, 48000.0, 0.8f);
-    const juce::AudioBuffer<float> input (buffer);
 
     processor.processBlock (buffer, midi);
 
     EXPECT_EQ (_mm_getcsr(), before);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 256; ++i)
-            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
 }
 
 TEST_F (ProcessBlockTest, AllocatesNothingAfterPreparation)

@@ -1,0 +1,241 @@
+#include "filters/KaTrivex_FilterModeEngine_PassThrough.h"
+#include "support/AllocationCounter.h"
+#include "support/EngineRunner.h"
+#include "support/Measure.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+class MainEngineTest : public testing::Test
+{
+protected:
+    KaTrivex_FilterModeEngine_PassThrough& passThrough (int mode)
+    {
+        return dynamic_cast<KaTrivex_FilterModeEngine_PassThrough&> (*runner.engine.getFilterEngine (mode));
+    }
+
+    katest::EngineRunner runner;
+};
+
+TEST_F (MainEngineTest, SectionListsCoverEveryEngineParameterOnce)
+{
+    auto& engine = runner.engine;
+    const std::pair<const juce::StringArray*, int> lists[] = { { &engine.svfIds, 19 }, { &engine.resoIds, 27 }, { &engine.xoverIds, 53 },
+                                                               { &engine.dualIds, 39 }, { &engine.vowelIds, 39 }, { &engine.eqIds, 6 },
+                                                               { &engine.ampIds, 6 },   { &engine.mainIds, 7 },   { &engine.fx1Ids, 11 },
+                                                               { &engine.fx2Ids, 11 } };
+    std::set<juce::String> seen;
+    for (const auto& [list, size] : lists)
+    {
+        EXPECT_EQ (list->size(), size);
+        for (const auto& id : *list)
+        {
+            EXPECT_TRUE (seen.insert (id).second) << id << " is in two lists";
+            EXPECT_GE (runner.table.indexOf (id), 0) << id << " is not a parameter";
+        }
+    }
+    EXPECT_EQ (engine.getNumSectionIds(), 218);
+
+    // Every other parameter belongs to the modulation slots or to nobody in the engine.
+    const juce::StringArray ownerless { "fx_rout", "xover_low_solo", "xover_mid_solo", "xover_high_solo", "in_lock", "out_lock",
+                                        "rndrg_f", "rndrg_a", "rndrg_m1", "rndrg_m2", "rndrg_f1", "rndrg_f2", "rndopt_m", "rndopt_f",
+                                        "mod_modunit", "fx_unitsel" };
+    for (const auto& id : runner.table.paramIds)
+    {
+        if (seen.count (id) == 0)
+        {
+            EXPECT_TRUE (id.startsWith ("m1_") || id.startsWith ("m2_") || ownerless.contains (id)) << id;
+        }
+    }
+}
+
+TEST_F (MainEngineTest, UnpreparedEnginePassesTheBlockUntouched)
+{
+    auto buffer = katest::Signals::make (2, 64);
+    katest::Signals::noise (buffer, 0.5f);
+    const juce::AudioBuffer<float> input (buffer);
+    runner.process (buffer);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i));
+}
+
+TEST_F (MainEngineTest, PreparationDerivesRampsFromTheRate)
+{
+    runner.prepare (44100.0, 512);
+    auto& engine = runner.engine;
+    EXPECT_EQ (engine.getLimiter().getLookAhead(), 132);
+
+    // Default: limiter on, SVF selected (latency 2).
+    runner.runDc (0.0f, 1, 512);
+    EXPECT_EQ (engine.getLatencySamples(), engine.getFilterEngine (0)->getLatencySamples() + 132);
+
+    runner.set ("out_lim", 0.0f);
+    runner.runDc (0.0f, 1, 512);
+    EXPECT_EQ (engine.getLatencySamples(), engine.getFilterEngine (0)->getLatencySamples());
+}
+
+TEST_F (MainEngineTest, OutputFadesInOverSixtySixBlocksAt44k)
+{
+    runner.prepare (44100.0, 64);
+    runner.set ("out_lim", 0.0f);
+    runner.set ("filt_mode", 0.25f); // pass-through engine: the chain's own gains only
+    runner.runDc (0.5f, 200, 64);   // past the level ramps, which also start from 0
+    runner.engine.startOutputFadeIn(); // as a state restore does
+
+    std::vector<float> levels;
+    for (int b = 0; b < 70; ++b)
+        levels.push_back (runner.runDc (0.5f, 1, 64).getSample (0, 63));
+
+    const float full = levels.back();
+    EXPECT_NEAR (levels[0], full / 66.0f, full * 1.0e-3f);
+    EXPECT_NEAR (levels[64], full * 65.0f / 66.0f, full * 1.0e-3f);
+    EXPECT_FLOAT_EQ (levels[65], full);
+    EXPECT_NEAR (full, 0.5f * 1.2f * std::sqrt (0.5f), 1.0e-3f) << "input x fixed gain 1.2 x centre pan";
+}
+
+TEST_F (MainEngineTest, BypassReachesTheUndelayedInputAfterSeventeenBlocks)
+{
+    runner.prepare (44100.0, 128);
+    runner.runDc (0.0f, 80, 128); // past the fade-in
+    runner.set ("out_byp", 1.0f);
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    for (int b = 1; b <= 18; ++b)
+    {
+        katest::Signals::noise (buffer, 0.5f, b);
+        const juce::AudioBuffer<float> input (buffer);
+        runner.process (buffer);
+        const bool bypassed = b >= 17;
+        float maxDifference = 0.0f;
+        for (int i = 0; i < 128; ++i)
+            maxDifference = std::max (maxDifference, std::abs (buffer.getSample (0, i) - input.getSample (0, i)));
+        EXPECT_EQ (maxDifference == 0.0f, bypassed) << "block " << b;
+    }
+    EXPECT_GT (runner.engine.getLatencySamples(), 0) << "the chain still runs and reports its latency";
+}
+
+TEST_F (MainEngineTest, DelayedTransportStartCountsPlayingFromBlockSixteen)
+{
+    runner.engine.delayedTransportStart = true;
+    runner.prepare (44100.0, 512);
+    runner.set ("filt_mode", 0.25f);
+    runner.playHead.setPlaying (true);
+
+    for (int b = 1; b <= 17; ++b)
+    {
+        runner.runDc (0.0f, 1, 512);
+        EXPECT_EQ (passThrough (1).lastPlaying, b >= 16) << "block " << b;
+    }
+
+    // Without the flag the first block plays.
+    katest::EngineRunner direct;
+    direct.prepare (44100.0, 512);
+    direct.set ("filt_mode", 0.25f);
+    direct.playHead.setPlaying (true);
+    direct.runDc (0.0f, 1, 512);
+    EXPECT_TRUE (dynamic_cast<KaTrivex_FilterModeEngine_PassThrough&> (*direct.engine.getFilterEngine (1)).lastPlaying);
+}
+
+TEST_F (MainEngineTest, TempoAtOrBelowZeroIsIgnoredAndANullPlayHeadMeansStopped)
+{
+    runner.prepare (48000.0, 256);
+    runner.set ("filt_mode", 0.25f);
+
+    runner.playHead.setBpm (140.0);
+    runner.runDc (0.0f, 1, 256);
+    EXPECT_EQ (passThrough (1).lastBpm, 140.0f);
+    EXPECT_EQ (passThrough (2).lastBpm, 140.0f) << "unselected engines follow the tempo too";
+
+    runner.playHead.setBpm (0.0);
+    runner.runDc (0.0f, 1, 256);
+    runner.playHead.setBpm (-5.0);
+    runner.runDc (0.0f, 1, 256);
+    EXPECT_EQ (runner.engine.lastBpm, 140.0f);
+
+    runner.playHead.setPlaying (true);
+    runner.playHead.setPpqPosition (8.0);
+    runner.runDc (0.0f, 1, 256);
+    EXPECT_TRUE (passThrough (1).lastPlaying);
+    EXPECT_FLOAT_EQ (passThrough (1).lastPpq, 8.0f);
+
+    runner.engine.setPlayHead (nullptr);
+    runner.runDc (0.0f, 1, 256);
+    EXPECT_FALSE (passThrough (1).lastPlaying);
+    EXPECT_EQ (passThrough (1).lastPpq, 0.0f);
+    EXPECT_EQ (runner.engine.lastBpm, 140.0f);
+}
+
+TEST_F (MainEngineTest, StaleDryAudioNeverReturnsWhenTheMixLeavesFullyWet)
+{
+    runner.prepare (44100.0, 256);
+    runner.set ("out_lim", 0.0f);
+    runner.set ("filt_mode", 0.25f);
+    passThrough (1).latency = 300; // the dry path is delayed by the filter's latency
+
+    runner.set ("filt_dw", 0.0f); // dry only
+    runner.runDc (0.8f, 40, 256);
+
+    runner.set ("filt_dw", 1.0f); // the dry ring goes idle holding loud audio
+    runner.runDc (0.0f, 40, 256);
+
+    runner.set ("filt_dw", 0.0f);
+    for (int b = 0; b < 40; ++b)
+    {
+        const auto out = runner.runDc (0.0f, 1, 256);
+        ASSERT_EQ (out.getMagnitude (0, 256), 0.0f) << "block " << b;
+    }
+}
+
+TEST_F (MainEngineTest, BlocksLargerThanPreparedRunInPieces)
+{
+    runner.prepare (44100.0, 64);
+    runner.set ("out_lim", 0.0f);
+    runner.set ("filt_mode", 0.25f);
+    runner.runDc (0.25f, 80, 64);
+
+    auto big = katest::Signals::make (2, 1000);
+    katest::Signals::dc (big, 0.25f);
+    runner.process (big);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_NEAR (big.getSample (1, i), 0.25f * 1.2f * std::sqrt (0.5f), 1.0e-4f) << i;
+}
+
+TEST_F (MainEngineTest, AnalysisHoldsInputAfterLevelAndFinalOutput)
+{
+    runner.prepare (44100.0, 128);
+    runner.set ("out_lim", 0.0f);
+    runner.set ("filt_mode", 0.25f);
+    runner.set ("in_lev", 0.75f); // +6 dB
+    runner.runDc (0.1f, 200, 128);
+
+    const float inputGain = juce::Decibels::decibelsToGain (6.0f);
+    EXPECT_NEAR (runner.analysis.getSample (0, 127), 0.1f * inputGain, 1.0e-5f);
+    EXPECT_NEAR (runner.analysis.getSample (3, 127), 0.1f * inputGain * 1.2f * std::sqrt (0.5f), 1.0e-5f);
+}
+
+TEST_F (MainEngineTest, ProcessingAndParameterChangesAllocateNothing)
+{
+    runner.prepare (48000.0, 512);
+    runner.playHead.setPlaying (true);
+    auto buffer = katest::Signals::make (2, 512);
+    juce::Random random (99);
+    runner.runDc (0.1f, 2, 512);
+
+    const katest::AllocationCounter allocations;
+    for (int b = 0; b < 300; ++b)
+    {
+        for (int k = 0; k < 8; ++k)
+        {
+            const int index = random.nextInt (ParamDefTable::numParams);
+            runner.engine.parameterChanged (runner.table.paramIds[index], random.nextFloat() * runner.table.ranges[index].end);
+        }
+        katest::Signals::noise (buffer, 0.5f, b);
+        runner.process (buffer);
+    }
+    EXPECT_EQ (allocations.count(), 0u);
+}
+} // namespace

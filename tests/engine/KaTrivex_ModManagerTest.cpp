@@ -1,0 +1,133 @@
+#include "engine/KaTrivex_ModManager.h"
+
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ManagerRun
+{
+    explicit ManagerRun (double rate, int blockSize = 256)
+        : sampleRate (rate), block (blockSize)
+    {
+    }
+
+    void prepare() { manager.prepare ({ sampleRate, (juce::uint32) block, 2 }); }
+
+    /** One block; returns the last sample of each slot's channel. */
+    std::pair<float, float> run()
+    {
+        juce::dsp::AudioBlock<float> audioBlock (audio);
+        manager.process (modBuffer, juce::dsp::ProcessContextReplacing<float> (audioBlock), false, 0.0f, block);
+        return { modBuffer.getSample (0, block - 1), modBuffer.getSample (1, block - 1) };
+    }
+
+    /** Makes slot 0 and 1 run the multi-point envelope over a constant table. */
+    void constantEnvelope (float level)
+    {
+        juce::Array<float> table;
+        table.insertMultiple (0, level, 1024);
+        for (int slot = 0; slot < 2; ++slot)
+            manager.getEngine (slot, 4)->setTable (table);
+        manager.parameterChanged ("m1_typ", 4.0f);
+        manager.parameterChanged ("m2_typ", 4.0f);
+    }
+
+    double sampleRate;
+    int block;
+    KaTrivex_ModManager manager;
+    juce::AudioBuffer<float> modBuffer { 2, block + 1 };
+    juce::AudioBuffer<float> audio { 2, block };
+};
+
+TEST (KaTrivex_ModManager, SmoothingCutoffFollowsTheAmountTable)
+{
+    const std::pair<float, float> points[] = { { 0.0001f, 99.96f }, { 0.01f, 96.14f }, { 0.1f, 66.33f }, { 0.25f, 33.08f },
+                                               { 0.5f, 8.22f },     { 0.75f, 2.48f },  { 0.9f, 2.11f },  { 1.0f, 2.1f } };
+    for (const auto& [amount, hz] : points)
+        EXPECT_NEAR (KaTrivex_ModManager::smoothingCutoffHz (amount), hz, 0.01f) << amount;
+}
+
+TEST (KaTrivex_ModManager, SmoothingGlidesOverRateDependentBlocks)
+{
+    const std::pair<double, int> cases[] = { { 44100.0, 4 }, { 48000.0, 4 }, { 88200.0, 8 }, { 96000.0, 9 }, { 192000.0, 19 } };
+    for (const auto& [rate, blocks] : cases)
+    {
+        ManagerRun run (rate);
+        run.prepare();
+        run.manager.parameterChanged ("m1_smth", 1.0f);
+        int taken = 0;
+        while (run.manager.getSmoothingAmount (0) != 1.0f && taken < 100)
+        {
+            run.run();
+            ++taken;
+        }
+        EXPECT_EQ (taken, blocks) << rate;
+    }
+}
+
+TEST (KaTrivex_ModManager, AmountRestoredBeforePreparationTakesEffect)
+{
+    ManagerRun run (48000.0);
+    run.manager.parameterChanged ("m1_smth", 0.5f);
+    run.prepare();
+    EXPECT_TRUE (run.manager.isSmoothingActive (0));
+    EXPECT_FLOAT_EQ (run.manager.getSmoothingAmount (0), 0.5f);
+    EXPECT_FALSE (run.manager.isSmoothingActive (1));
+}
+
+TEST (KaTrivex_ModManager, ConstantModulationSettlesExactlyThroughHeavySmoothing)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        ManagerRun run (rate, 512);
+        run.manager.parameterChanged ("m1_smth", 0.9f);
+        run.prepare();
+        run.constantEnvelope (1.0f);
+
+        std::pair<float, float> last;
+        for (int b = 0; b < (int) (rate * 4.0) / 512; ++b)
+            last = run.run();
+
+        EXPECT_NEAR (last.first, 1.0f, 1.0e-3f) << rate;
+        EXPECT_FLOAT_EQ (last.second, 1.0f) << "slot 2 is unsmoothed";
+    }
+}
+
+TEST (KaTrivex_ModManager, TypeIsClampedWhenUsed)
+{
+    ManagerRun run (48000.0);
+    run.prepare();
+    run.constantEnvelope (0.75f);
+    run.manager.parameterChanged ("m1_typ", 7.0f);  // beyond the types: the envelope
+    run.manager.parameterChanged ("m2_typ", -1.0f); // below: the LFO
+    const auto [slot1, slot2] = run.run();
+    EXPECT_FLOAT_EQ (slot1, 0.75f);
+    EXPECT_NE (slot2, 0.75f);
+}
+
+TEST (KaTrivex_ModManager, EnvelopeTableTextNeedsAManager)
+{
+    EXPECT_TRUE (KaTrivex_ModManager::getEnvelopeTableText (nullptr, 0).isEmpty());
+    KaTrivex_ModManager manager;
+    EXPECT_TRUE (KaTrivex_ModManager::getEnvelopeTableText (&manager, 1).startsWith ("4096."));
+    EXPECT_EQ (manager.getEngine (2, 0), nullptr);
+}
+
+TEST (KaTrivex_ModManager, RunningAndRoutingAllocateNothing)
+{
+    ManagerRun run (48000.0);
+    run.prepare();
+    const juce::String ids[] = { "m1_smth", "m2_typ", "m1_lfo_rate", "m2_slfo_vl3", "m1_sseq_dir", "m2_envf_atk", "m1_mpenv_frate", "m1_typ" };
+
+    const katest::AllocationCounter allocations;
+    for (int b = 0; b < 200; ++b)
+    {
+        const auto& id = ids[b % 8];
+        run.manager.parameterChanged (id, id.endsWith ("typ") ? (float) (b % 5) : (float) (b % 10) / 10.0f);
+        run.run();
+    }
+    EXPECT_EQ (allocations.count(), 0u);
+}
+} // namespace
