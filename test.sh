@@ -10,6 +10,8 @@ jobs=$(nproc)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"
 
-# GUI tests need a display; xvfb-run gives every run its own.
+# GUI tests need a display; xvfb-run gives every run its own, with a window manager for the tests
+# that open desktop windows.
 cd "$build_dir"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$jobs" "$@"
+xvfb-run -a -s "-screen 0 1920x1080x24" ../scripts/with-window-manager.sh \
+    ctest --output-on-failure --parallel "$jobs" "$@"

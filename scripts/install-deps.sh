@@ -8,7 +8,8 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth twm libxtst6 fonts-dejavu-core
+    fonts-roboto-unhinted fonts-sil-doulos fonts-leckerli-one python3-fonttools
 )
 
 missing=()
