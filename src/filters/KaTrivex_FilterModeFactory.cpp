@@ -1,6 +1,7 @@
 #include "filters/KaTrivex_FilterModeFactory.h"
 
 #include "filters/KaTrivex_FilterModeEngine_PassThrough.h"
+#include "filters/KaTrivex_FilterModeEngine_Reso.h"
 #include "filters/KaTrivex_FilterModeEngine_SVF.h"
 
 namespace KaTrivex_FilterModeFactory
@@ -11,6 +12,8 @@ std::unique_ptr<KaTrivex_FilterMode_Base> create (int mode)
     {
         case 0:
             return std::make_unique<KaTrivex_FilterModeEngine_SVF>();
+        case 1:
+            return std::make_unique<KaTrivex_FilterModeEngine_Reso>();
         default:
             return std::make_unique<KaTrivex_FilterModeEngine_PassThrough>();
     }
