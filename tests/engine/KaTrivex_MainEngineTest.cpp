@@ -1,4 +1,5 @@
 #include "filters/KaTrivex_FilterModeEngine_PassThrough.h"
+#include "filters/KaTrivex_FilterModeFactory.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineRunner.h"
 #include "support/Measure.h"
@@ -16,6 +17,24 @@ protected:
     KaTrivex_FilterModeEngine_PassThrough& passThrough (int mode)
     {
         return dynamic_cast<KaTrivex_FilterModeEngine_PassThrough&> (*runner.engine.getFilterEngine (mode));
+    }
+
+    /** The index-th mode whose engine is still the pass-through, or -1: modes become real engines one by one. */
+    static int passThroughMode (const katest::EngineRunner& r, int index = 0)
+    {
+        for (int mode = 0; mode < KaTrivex_FilterModeFactory::numModes; ++mode)
+            if (dynamic_cast<KaTrivex_FilterModeEngine_PassThrough*> (r.engine.getFilterEngine (mode)) != nullptr && index-- == 0)
+                return mode;
+        return -1;
+    }
+
+    /** Selects the first pass-through mode: the chain's own gains only. */
+    static int selectPassThrough (katest::EngineRunner& r)
+    {
+        const int mode = passThroughMode (r);
+        jassert (mode >= 0);
+        r.set ("filt_mode", (float) mode / (float) (KaTrivex_FilterModeFactory::numModes - 1));
+        return mode;
     }
 
     katest::EngineRunner runner;
@@ -82,8 +101,8 @@ TEST_F (MainEngineTest, OutputFadesInOverSixtySixBlocksAt44k)
 {
     runner.prepare (44100.0, 64);
     runner.set ("out_lim", 0.0f);
-    runner.set ("filt_mode", 0.25f); // pass-through engine: the chain's own gains only
-    runner.runDc (0.5f, 200, 64);   // past the level ramps, which also start from 0
+    selectPassThrough (runner);        // the chain's own gains only
+    runner.runDc (0.5f, 200, 64);      // past the level ramps, which also start from 0
     runner.engine.startOutputFadeIn(); // as a state restore does
 
     std::vector<float> levels;
@@ -122,33 +141,37 @@ TEST_F (MainEngineTest, DelayedTransportStartCountsPlayingFromBlockSixteen)
 {
     runner.engine.delayedTransportStart = true;
     runner.prepare (44100.0, 512);
-    runner.set ("filt_mode", 0.25f);
+    const int mode = selectPassThrough (runner);
     runner.playHead.setPlaying (true);
 
     for (int b = 1; b <= 17; ++b)
     {
         runner.runDc (0.0f, 1, 512);
-        EXPECT_EQ (passThrough (1).lastPlaying, b >= 16) << "block " << b;
+        EXPECT_EQ (passThrough (mode).lastPlaying, b >= 16) << "block " << b;
     }
 
     // Without the flag the first block plays.
     katest::EngineRunner direct;
     direct.prepare (44100.0, 512);
-    direct.set ("filt_mode", 0.25f);
+    selectPassThrough (direct);
     direct.playHead.setPlaying (true);
     direct.runDc (0.0f, 1, 512);
-    EXPECT_TRUE (dynamic_cast<KaTrivex_FilterModeEngine_PassThrough&> (*direct.engine.getFilterEngine (1)).lastPlaying);
+    EXPECT_TRUE (dynamic_cast<KaTrivex_FilterModeEngine_PassThrough&> (*direct.engine.getFilterEngine (mode)).lastPlaying);
 }
 
 TEST_F (MainEngineTest, TempoAtOrBelowZeroIsIgnoredAndANullPlayHeadMeansStopped)
 {
     runner.prepare (48000.0, 256);
-    runner.set ("filt_mode", 0.25f);
+    const int mode = selectPassThrough (runner);
+    const int other = passThroughMode (runner, 1);
 
     runner.playHead.setBpm (140.0);
     runner.runDc (0.0f, 1, 256);
-    EXPECT_EQ (passThrough (1).lastBpm, 140.0f);
-    EXPECT_EQ (passThrough (2).lastBpm, 140.0f) << "unselected engines follow the tempo too";
+    EXPECT_EQ (passThrough (mode).lastBpm, 140.0f);
+    if (other >= 0)
+    {
+        EXPECT_EQ (passThrough (other).lastBpm, 140.0f) << "unselected engines follow the tempo too";
+    }
 
     runner.playHead.setBpm (0.0);
     runner.runDc (0.0f, 1, 256);
@@ -159,13 +182,13 @@ TEST_F (MainEngineTest, TempoAtOrBelowZeroIsIgnoredAndANullPlayHeadMeansStopped)
     runner.playHead.setPlaying (true);
     runner.playHead.setPpqPosition (8.0);
     runner.runDc (0.0f, 1, 256);
-    EXPECT_TRUE (passThrough (1).lastPlaying);
-    EXPECT_FLOAT_EQ (passThrough (1).lastPpq, 8.0f);
+    EXPECT_TRUE (passThrough (mode).lastPlaying);
+    EXPECT_FLOAT_EQ (passThrough (mode).lastPpq, 8.0f);
 
     runner.engine.setPlayHead (nullptr);
     runner.runDc (0.0f, 1, 256);
-    EXPECT_FALSE (passThrough (1).lastPlaying);
-    EXPECT_EQ (passThrough (1).lastPpq, 0.0f);
+    EXPECT_FALSE (passThrough (mode).lastPlaying);
+    EXPECT_EQ (passThrough (mode).lastPpq, 0.0f);
     EXPECT_EQ (runner.engine.lastBpm, 140.0f);
 }
 
@@ -173,8 +196,7 @@ TEST_F (MainEngineTest, StaleDryAudioNeverReturnsWhenTheMixLeavesFullyWet)
 {
     runner.prepare (44100.0, 256);
     runner.set ("out_lim", 0.0f);
-    runner.set ("filt_mode", 0.25f);
-    passThrough (1).latency = 300; // the dry path is delayed by the filter's latency
+    passThrough (selectPassThrough (runner)).latency = 300; // the dry path is delayed by the filter's latency
 
     runner.set ("filt_dw", 0.0f); // dry only
     runner.runDc (0.8f, 40, 256);
@@ -194,7 +216,7 @@ TEST_F (MainEngineTest, BlocksLargerThanPreparedRunInPieces)
 {
     runner.prepare (44100.0, 64);
     runner.set ("out_lim", 0.0f);
-    runner.set ("filt_mode", 0.25f);
+    selectPassThrough (runner);
     runner.runDc (0.25f, 80, 64);
 
     auto big = katest::Signals::make (2, 1000);
@@ -208,7 +230,7 @@ TEST_F (MainEngineTest, AnalysisHoldsInputAfterLevelAndFinalOutput)
 {
     runner.prepare (44100.0, 128);
     runner.set ("out_lim", 0.0f);
-    runner.set ("filt_mode", 0.25f);
+    selectPassThrough (runner);
     runner.set ("in_lev", 0.75f); // +6 dB
     runner.runDc (0.1f, 200, 128);
 

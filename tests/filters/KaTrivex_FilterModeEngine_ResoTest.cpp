@@ -2,6 +2,7 @@
 #include "filters/KaTrivex_FilterModeFactory.h"
 #include "processor/ParamDefTable.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineRunner.h"
 #include "support/Measure.h"
 #include "support/Signals.h"
 
@@ -520,10 +521,25 @@ TEST (KaTrivex_FilterModeEngine_Reso, NonFiniteInputDoesNotOutliveItsBlock)
         EXPECT_TRUE (std::isfinite (rig.sweep (b)[511])) << "band " << b + 1;
 }
 
-TEST (KaTrivex_FilterModeEngine_Reso, FactoryBuildsItAsModeOne)
+TEST (KaTrivex_FilterModeEngine_Reso, FilterModeOneRunsItAndSelectingItResetsIt)
 {
-    auto engine = KaTrivex_FilterModeFactory::create (1);
-    EXPECT_NE (dynamic_cast<KaTrivex_FilterModeEngine_Reso*> (engine.get()), nullptr);
+    auto created = KaTrivex_FilterModeFactory::create (1);
+    EXPECT_NE (dynamic_cast<KaTrivex_FilterModeEngine_Reso*> (created.get()), nullptr);
+
+    katest::EngineRunner runner;
+    runner.prepare (44100.0, 512);
+    const auto* reso = dynamic_cast<const KaTrivex_FilterModeEngine_Reso*> (runner.engine.getFilterEngine (1));
+    ASSERT_NE (reso, nullptr);
+
+    runner.set ("filt_mode", 0.25f);
+    runner.runDc (0.2f, 100, 512);
+    EXPECT_NEAR (reso->getBand (0).getSmoothedCutoff(), 0.5f, 1.0e-3f) << "it ran";
+    EXPECT_LT (runner.runDc (0.2f, 1, 512).getMagnitude (0, 512), 0.01f) << "a band-pass blocks DC";
+
+    // Selected again (even the same mode): reset, so the cutoffs sweep in from 0 during the next block.
+    runner.set ("filt_mode", 0.25f);
+    runner.runDc (0.2f, 1, 512);
+    EXPECT_LT (reso->getBand (0).getSmoothedCutoff(), 0.3f);
 }
 
 TEST (KaTrivex_FilterModeEngine_Reso, ProcessAndParameterChangesAllocateNothing)
