@@ -338,8 +338,8 @@ KaTrivex_MainEngine::Transport KaTrivex_MainEngine::readTransport (int numSample
     // A null play head (JUCE's Standalone player between callbacks) means no position: stopped,
     // tempo unchanged.
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
-    if (auto* playHead = getPlayHead())
-        position = playHead->getPosition();
+    if (auto* currentPlayHead = getPlayHead())
+        position = currentPlayHead->getPosition();
 
     if (position.hasValue())
         transport.bpm = (float) position->getBpm().orFallback ((double) fallbackBpm);

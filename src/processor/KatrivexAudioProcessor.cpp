@@ -1,5 +1,6 @@
 #include "processor/KatrivexAudioProcessor.h"
 
+#include "filters/KaTrivex_FilterModeFactory.h"
 #include "platform/KaVectorOps.h"
 
 namespace
@@ -259,12 +260,160 @@ juce::AudioProcessorEditor* KatrivexAudioProcessor::createEditor()
 
 void KatrivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::ignoreUnused (destData);
+    juce::XmlElement root (stateRootTag);
+    writeStateXml (root);
+    copyXmlToBinary (root, destData);
 }
 
 void KatrivexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    juce::ignoreUnused (data, sizeInBytes);
+    // JUCE's binary form: "VC2!", a 32-bit text length, the text, a zero byte. Short blobs, a
+    // missing magic or a stored length of 0 give no document.
+    constexpr juce::uint32 magic = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return;
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (storedLength <= 0)
+        return;
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, storedLength));
+    if (const auto document = parseCompleteDocument (text))
+        readStateXml (document.get());
+}
+
+void KatrivexAudioProcessor::writeStateXml (juce::XmlElement& root)
+{
+    root.setAttribute ("pluginVersion", (double) juce::String ("1.1.2").getFloatValue());
+    root.setAttribute ("presetName", presetName.toString());
+    root.setAttribute ("lastPresetFolder", lastPresetFolder);
+    root.setAttribute ("moddepexp", modDepExp.load() ? 1 : 0);
+
+    for (int i = 0; i < paramIds.size(); ++i)
+        if (const auto* param = parameterState->getParameter (paramIds[i]))
+            root.setAttribute (paramIds[i], (double) param->getValue());
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto tree = getModUnitState (slot);
+        if (tree.isValid())
+            if (auto xml = tree.createXml())
+                root.addChildElement (xml.release());
+    }
+
+    root.setAttribute ("mpenv_table1", KaTrivex_ModManager::getEnvelopeTableText (engine->getModManager(), 0));
+    root.setAttribute ("mpenv_table2", KaTrivex_ModManager::getEnvelopeTableText (engine->getModManager(), 1));
+}
+
+void KatrivexAudioProcessor::applyDepthCurve (bool on)
+{
+    for (int mode = 0; mode < KaTrivex_FilterModeFactory::numModes; ++mode)
+        engine->getFilterEngine (mode)->setDepthCurve (on);
+    engine->getAmp()->setDepthCurve (on);
+}
+
+void KatrivexAudioProcessor::readStateXml (const juce::XmlElement* document)
+{
+    if (document == nullptr || ! document->getTagName().equalsIgnoreCase (stateRootTag))
+        return;
+
+    stateLoading = true;
+    engine->fxResetPending = true;
+    engine->startOutputFadeIn();
+
+    presetName = document->getStringAttribute ("presetName");
+    juce::ignoreUnused (document->getDoubleAttribute ("pluginVersion"));
+    lastPresetFolder = document->getStringAttribute ("lastPresetFolder");
+
+    const auto depthText = document->getStringAttribute ("moddepexp").trimStart();
+    modDepExp = depthText.isNotEmpty() && juce::String ("1tTyY").containsChar (depthText[0]);
+
+    for (int slot = 0; slot < 2; ++slot)
+        if (const auto* child = document->getChildElement (slot))
+            setModUnitState (slot, juce::ValueTree::fromXml (*child));
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto tableText = document->getStringAttribute (slot == 0 ? "mpenv_table1" : "mpenv_table2");
+        if (tableText.isNotEmpty())
+            if (auto* envelope = engine->getModManager()->getEngine (slot, 4))
+                envelope->setTableFromString (tableText);
+    }
+
+    // "nan" and "inf" parse as numbers; a value that is not finite counts as missing.
+    const auto readValue = [document] (const juce::String& paramId)
+    {
+        const auto value = (float) document->getDoubleAttribute (paramId, 0.0);
+        return std::isfinite (value) ? value : 0.0f;
+    };
+
+    const bool inputWasLocked = inputLocked;
+    const bool outputWasLocked = outputLocked;
+    const int resoModeIndex = 20;
+
+    // The Reso mode is in force before any other Reso parameter arrives.
+    setParameterByIndex (resoModeIndex, 0.0001f);
+
+    for (int i = 0; i < ParamDefTable::numParams; ++i)
+    {
+        const bool skipInput = (i == 589 || i == 590) && ! ignoreLocksOnLoad && inputWasLocked;
+        const bool skipOutput = (i >= 591 && i <= 594) && ! ignoreLocksOnLoad && outputWasLocked;
+
+        if (! skipInput && ! skipOutput)
+            setParameterByIndex (i, readValue (paramIds[i]));
+
+        setParameterByIndex (resoModeIndex, readValue (paramIds[resoModeIndex]));
+        applyDepthCurve (modDepExp);
+    }
+
+    ignoreLocksOnLoad = false;
+    stateLoading = false;
+}
+
+void KatrivexAudioProcessor::copyStateToClipboard (juce::String& text)
+{
+    juce::XmlElement root (stateRootTag);
+    writeStateXml (root);
+    text = root.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+void KatrivexAudioProcessor::pasteStateFromClipboard (const juce::String& text)
+{
+    if (const auto document = parseCompleteDocument (text))
+        readStateXml (document.get());
+}
+
+std::unique_ptr<juce::XmlElement> KatrivexAudioProcessor::parseCompleteDocument (const juce::String& text)
+{
+    // JUCE's parser returns what it read up to an error; a cut-off document would then set every
+    // parameter it no longer holds to 0. Only a document that parses without error is applied.
+    if (! text.trimEnd().endsWithChar ('>'))
+        return {};
+
+    juce::XmlDocument parser (text);
+    auto document = parser.getDocumentElement();
+    if (parser.getLastParseError().isNotEmpty())
+        return {};
+    return document;
+}
+
+juce::XmlElement KatrivexAudioProcessor::saveStateToFile()
+{
+    juce::XmlElement root (stateRootTag);
+    writeStateXml (root);
+    return root;
+}
+
+juce::ValueTree KatrivexAudioProcessor::getModUnitState (int slot) const
+{
+    const juce::ScopedLock lock (modUnitStateLock);
+    return modUnitState[slot];
+}
+
+void KatrivexAudioProcessor::setModUnitState (int slot, const juce::ValueTree& tree)
+{
+    const juce::ScopedLock lock (modUnitStateLock);
+    modUnitState[slot] = tree;
 }
 
 //==============================================================================

@@ -72,9 +72,30 @@ public:
         clearUndoHistoryTimer = 3
     };
 
+    //==============================================================================
+    /** Adds the state document's attributes and children to `root` (which carries the root tag). */
+    void writeStateXml (juce::XmlElement& root);
+
+    /** Applies a state document; null, or a root tag other than "KATRIVEX" in any letter case, is ignored. */
+    void readStateXml (const juce::XmlElement* document);
+
+    /** The state document on one line, without XML declaration (the clipboard form). */
+    void copyStateToClipboard (juce::String& text);
+
+    /** Applies clipboard text; text that is not an XML document is ignored. */
+    void pasteStateFromClipboard (const juce::String& text);
+
+    /** The state document as an element, for a preset file. */
+    [[nodiscard]] juce::XmlElement saveStateToFile();
+
+    /** The multi-point-envelope point tree of modulation slot 0 or 1. The editor's copy and a state
+        save or restore on a host thread take the same lock, so neither sees a half-replaced tree. */
+    [[nodiscard]] juce::ValueTree getModUnitState (int slot) const;
+    void setModUnitState (int slot, const juce::ValueTree& tree);
+
     std::unique_ptr<KaTrivex_MainEngine> engine;
     juce::ValueTree modUnitState[2];
-    bool modDepExp = false;
+    std::atomic<bool> modDepExp { false };
 
     juce::uint32 maxPreparedBlockSize = 0;
     juce::HeapBlock<char> analysisStorage, meterSnapshotStorage;
@@ -84,6 +105,10 @@ public:
 
 private:
     void takeOverEngineLatency();
+    void applyDepthCurve (bool on);
+    [[nodiscard]] static std::unique_ptr<juce::XmlElement> parseCompleteDocument (const juce::String& text);
+
+    juce::CriticalSection modUnitStateLock;
     void restartChangeTimers();
     void handleXoverSwitch (int switchIndex, bool on);
     void runDeferredWork();
