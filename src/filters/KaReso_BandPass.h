@@ -39,7 +39,10 @@ public:
     /** Cutoff in Hz for a smoothed normalised cutoff: 32 * 562.5^s. */
     [[nodiscard]] static float cutoffHz (float smoothedCutoff) noexcept;
 
+    /** The glided normalised cutoff 0..1 (audio-thread state). */
     [[nodiscard]] float getSmoothedCutoff() const noexcept { return smoothed; }
+
+    /** Damping of the last block. */
     [[nodiscard]] float getDamping() const noexcept { return k; }
 
     /** The glide's per-sample coefficient for the current rate and smoothing time. */

@@ -56,7 +56,10 @@ public:
     /** The rate the LFO is heading for: the division rate while synced, else the free rate. */
     [[nodiscard]] float getRateTarget() const noexcept;
 
+    /** Phase 0..1 at which the next block starts (audio-thread state). */
     [[nodiscard]] float getPhase() const noexcept { return phase; }
+
+    /** True while tempo sync is on. Any thread. */
     [[nodiscard]] bool isSynced() const noexcept { return synced.load (std::memory_order_relaxed); }
 
 private:

@@ -52,7 +52,10 @@ public:
     /** Left/right gains of the band leaning left (high, low); the one leaning right takes them swapped. */
     [[nodiscard]] std::pair<float, float> getPanGains() const noexcept { return { panGainHigh, panGainLow }; }
 
+    /** Band 0..2 (built by `initialize`), for inspection. */
     [[nodiscard]] const KaReso_BandPass& getBand (int index) const noexcept { return *bands.getUnchecked (index); }
+
+    /** LFO 1 (index 0) or LFO 2, for inspection. */
     [[nodiscard]] const KaReso_LFO& getLfo (int index) const noexcept { return index == 0 ? lfo1 : lfo2; }
 
     /** The drive shaper; the fast sine unless the owner sets another. Set before processing starts. */
