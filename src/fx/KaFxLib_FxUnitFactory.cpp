@@ -1,6 +1,9 @@
 #include "fx/KaFxLib_FxUnitFactory.h"
 
+#include "fx/kaFxLib_BitCrusher.h"
+#include "fx/kaFxLib_Clipper.h"
 #include "fx/kaFxLib_MultiTypeDelay.h"
+#include "fx/kaFxLib_Overdrive.h"
 #include "fx/kaFx_PassThroughUnit.h"
 
 std::unique_ptr<kaFx_FxUnitBase> KaFxLib_FxUnitFactory::createUnit (int type)
@@ -12,6 +15,12 @@ std::unique_ptr<kaFx_FxUnitBase> KaFxLib_FxUnitFactory::createUnit (int type)
         case 2:
         case 3:
             return std::make_unique<kaFxLib_MultiTypeDelay> (type);
+        case 15:
+            return std::make_unique<kaFxLib_Overdrive>();
+        case 16:
+            return std::make_unique<kaFxLib_BitCrusher>();
+        case 17:
+            return std::make_unique<kaFxLib_Clipper>();
         default:
             return std::make_unique<kaFx_PassThroughUnit>();
     }

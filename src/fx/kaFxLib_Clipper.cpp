@@ -1,0 +1,104 @@
+#include "fx/kaFxLib_Clipper.h"
+
+#include "engine/kautils.h"
+
+kaFxLib_Clipper::kaFxLib_Clipper()
+{
+    clip.reset (17);
+    clip.setCurrentAndTargetValue (0.1f);
+    fadeIn.reset (220);
+}
+
+void kaFxLib_Clipper::reset() noexcept
+{
+    tone.requestRewrite();
+}
+
+void kaFxLib_Clipper::prepare (juce::dsp::ProcessSpec spec)
+{
+    processSpec = spec;
+    // A rate of 0 or less would give non-finite coefficients; the slot works at 44.1 kHz then too.
+    sampleRate = spec.sampleRate > 0.0 ? (float) spec.sampleRate : 44100.0f;
+
+    clip.setTargetValue (clipTarget.load());
+    clip.reset ((int) std::floor (0.0004 * (double) sampleRate));
+
+    fadeIn.reset ((int) std::floor (0.005 * (double) sampleRate));
+    fadeIn.setCurrentAndTargetValue (0.0f);
+    fadeIn.setTargetValue (1.0f);
+
+    tone.prepare (sampleRate);
+}
+
+void kaFxLib_Clipper::setParameter (const juce::String& id, const float& value)
+{
+    const auto& ids = kaFx_UnitParamIds();
+
+    if (id == ids[0])
+    {
+        clipTarget.store (0.1f + 0.89f * kautils::expCurve (value));
+    }
+    else if (id == ids[1])
+    {
+        tone.setHighPassTarget (value);
+    }
+    else if (id == ids[2])
+    {
+        tone.setLowPassTarget (value);
+    }
+    else if (id == ids[3])
+    {
+        const float db = 40.0f * std::pow (juce::jmax (0.0f, value), 0.17f) - 40.0f;
+        level.store (db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f);
+    }
+}
+
+float kaFxLib_Clipper::curve (float u) noexcept
+{
+    using Fast = juce::dsp::FastMathApproximations;
+
+    const float g = Fast::exp (-4.0f * u * u);
+    const float f8 = Fast::sin (25.132741f * u);
+    const float f9 = Fast::sin ((2.0f * u * 3.0f + 3.0f * u) * 3.1415927f);
+    const float a = std::atan (3.0f * u);
+    const float y = 0.5f * (0.7f * ((1.0f - 1.5f * g) * a + 1.5f * g * f8) + f9);
+    return juce::jlimit (-1.0f, 1.0f, y);
+}
+
+void kaFxLib_Clipper::process (juce::dsp::ProcessContextReplacing<float>& context,
+                               juce::dsp::Gain<float>& inputGain,
+                               juce::dsp::Gain<float>& outputGain,
+                               kaFx_Ramp& wetRamp,
+                               kaFx_Ramp& dryRamp,
+                               kaFx_FilterChain& filterChainA,
+                               kaFx_FilterChain& filterChainB,
+                               kaFx_ChannelFilters& channelFilters,
+                               kaFx_Shaper shaper,
+                               juce::dsp::AudioBlock<float>& dryBlock) noexcept
+{
+    juce::ignoreUnused (inputGain, filterChainB, channelFilters, shaper);
+
+    auto& block = context.getOutputBlock();
+    const auto numSamples = block.getNumSamples();
+
+    clip.setTargetValue (clipTarget.load());
+    const float cv = clip.getNextValue();
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        float* samples = block.getChannelPointer (ch);
+        for (size_t i = 0; i < numSamples; ++i)
+            samples[i] = curve (cv * samples[i]);
+    }
+
+    tone.update (filterChainA);
+    filterChainA.process (context);
+
+    outputGain.setGainLinear (level.load());
+    outputGain.process (context);
+
+    const float fade = fadeIn.getNextValue();
+    if (fade != 1.0f)
+        block.multiplyBy (fade);
+
+    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+}

@@ -1,0 +1,62 @@
+#include "fx/kaFxLib_Overdrive.h"
+
+kaFxLib_Overdrive::kaFxLib_Overdrive()
+{
+    drive.reset (17);
+    drive.setTargetValue (1.0f);
+}
+
+void kaFxLib_Overdrive::reset() noexcept
+{
+    tone.requestRewrite();
+}
+
+void kaFxLib_Overdrive::prepare (juce::dsp::ProcessSpec spec)
+{
+    processSpec = spec;
+    // A rate of 0 or less would give non-finite coefficients; the slot works at 44.1 kHz then too.
+    sampleRate = spec.sampleRate > 0.0 ? (float) spec.sampleRate : 44100.0f;
+
+    drive.setTargetValue (driveTarget.load());
+    drive.reset ((int) std::floor (0.0004 * (double) sampleRate));
+    tone.prepare (sampleRate);
+}
+
+void kaFxLib_Overdrive::setParameter (const juce::String& id, const float& value)
+{
+    const auto& ids = kaFx_UnitParamIds();
+
+    if (id == ids[0])
+        driveTarget.store (1.0f + 29.0f * std::pow (juce::jlimit (0.0f, 1.0f, value), 1.3f));
+    else if (id == ids[1])
+        tone.setHighPassTarget (value);
+    else if (id == ids[2])
+        tone.setLowPassTarget (value);
+    else if (id == ids[3])
+        level.store (std::sqrt (juce::jmax (0.0f, value)));
+}
+
+void kaFxLib_Overdrive::process (juce::dsp::ProcessContextReplacing<float>& context,
+                                 juce::dsp::Gain<float>& inputGain,
+                                 juce::dsp::Gain<float>& outputGain,
+                                 kaFx_Ramp& wetRamp,
+                                 kaFx_Ramp& dryRamp,
+                                 kaFx_FilterChain& filterChainA,
+                                 kaFx_FilterChain& filterChainB,
+                                 kaFx_ChannelFilters& channelFilters,
+                                 kaFx_Shaper shaper,
+                                 juce::dsp::AudioBlock<float>& dryBlock) noexcept
+{
+    juce::ignoreUnused (inputGain, filterChainB, channelFilters, shaper);
+
+    drive.setTargetValue (driveTarget.load());
+    processDriveStage (driveShaper, context, drive.getNextValue());
+
+    tone.update (filterChainA);
+    filterChainA.process (context);
+
+    outputGain.setGainLinear (level.load());
+    outputGain.process (context);
+
+    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+}
