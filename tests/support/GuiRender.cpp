@@ -155,6 +155,20 @@ juce::Rectangle<int> opaqueBounds (const juce::Image& image, int minAlpha)
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
 
+juce::Colour designBrighter (juce::Colour c, float amount)
+{
+    const auto channel = [amount] (juce::uint8 v)
+    { return (juce::uint8) (int) (255.0f - (255.0f - (float) v) / (1.0f + amount)); };
+    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+}
+
+juce::Colour designDarker (juce::Colour c, float amount)
+{
+    const auto channel = [amount] (juce::uint8 v)
+    { return (juce::uint8) (int) ((float) v / (1.0f + amount)); };
+    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+}
+
 std::vector<PathElement> pathElements (const juce::Path& path)
 {
     std::vector<PathElement> out;

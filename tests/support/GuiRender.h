@@ -83,6 +83,12 @@ private:
 /** Smallest rectangle holding every pixel whose alpha is above `minAlpha` (empty when none). */
 [[nodiscard]] juce::Rectangle<int> opaqueBounds (const juce::Image& image, int minAlpha = 0);
 
+/** The design's colour arithmetic written out on its own, for expected values: brighter by a makes
+    each of red, green and blue 255 - (255 - v) / (1 + a), darker by a makes it v / (1 + a), both in
+    single precision and truncated; alpha is kept. */
+[[nodiscard]] juce::Colour designBrighter (juce::Colour colour, float amount);
+[[nodiscard]] juce::Colour designDarker (juce::Colour colour, float amount);
+
 //==============================================================================
 /** One element of a path as JUCE stores it: start, line, quad (control, end), cubic, close. */
 struct PathElement

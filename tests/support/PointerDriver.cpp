@@ -28,17 +28,18 @@ Fn symbol (void* lib, const char* name)
 int ignoreXError (void*, void*) { return 0; }
 } // namespace
 
-PointerDriver::PointerDriver()
+void ignoreXErrors()
 {
     if (auto setHandler = symbol<SetErrorHandlerFn> (x11(), "XSetErrorHandler"))
-        oldErrorHandler = reinterpret_cast<void*> (setHandler (ignoreXError));
+        setHandler (ignoreXError);
 }
 
-PointerDriver::~PointerDriver()
+PointerDriver::PointerDriver()
 {
-    if (auto setHandler = symbol<SetErrorHandlerFn> (x11(), "XSetErrorHandler"))
-        setHandler (reinterpret_cast<ErrorHandler> (oldErrorHandler));
+    ignoreXErrors();
 }
+
+PointerDriver::~PointerDriver() = default;
 
 bool PointerDriver::isAvailable()
 {
@@ -59,13 +60,6 @@ void PointerDriver::showOnDesktop (juce::Component& component, juce::Point<int> 
     component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     component.setVisible (true);
     component.toFront (false);
-    // JUCE installs its own error handler with the first window; ours goes back on top.
-    if (auto setHandler = symbol<SetErrorHandlerFn> (x11(), "XSetErrorHandler"))
-    {
-        auto previous = setHandler (ignoreXError);
-        if (previous != ignoreXError)
-            oldErrorHandler = reinterpret_cast<void*> (previous);
-    }
     waitFor ([&component]
              { return component.isShowing() && component.getPeer() != nullptr; });
     pump (150);

@@ -4,10 +4,15 @@
 
 namespace katest
 {
+/** Makes X protocol errors harmless for the whole test process. Outside a standalone app JUCE
+    leaves Xlib's default handler in place, which ends the process on the first error, and bare
+    virtual servers answer some window-manager requests (desktop windows, alert windows) with
+    errors. Called by the test main; safe to call again. */
+void ignoreXErrors();
+
 /** Drives the real X pointer for the few tests that need JUCE's own hover and press tracking.
     Needs a display (the tests run under xvfb-run with a window manager); `isAvailable` tells.
-    While it lives, X protocol errors are ignored: bare servers answer some window-manager
-    requests with errors that would otherwise end the run.
+    X protocol errors are ignored (see ignoreXErrors).
 
     Tests that use it share one pointer: name them "RealPointer*" so ctest runs them one at a time.
 */
@@ -42,8 +47,6 @@ public:
 
 private:
     bool button (bool down);
-
-    void* oldErrorHandler = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (PointerDriver)
 };

@@ -197,12 +197,16 @@ void RecordingContext::drawGlyph (int glyphNumber, const juce::AffineTransform& 
 
     auto* run = recording.texts.empty() ? nullptr : &recording.texts.back();
     const auto sameFont = run != nullptr && run->font == state.font && run->colour == state.fill.colour;
+    const auto blank = juce::Point<float> (state.font.getStringWidthFloat (" "), 0.0f).transformedBy (linear).x;
+    const auto gap = anchor.x - expectedNextX;
+    // A glyph continues the run when it follows on the same baseline; blanks are not drawn, so a
+    // gap of more than half a blank stands for one, and a jump back or far ahead starts a new text.
+    const auto continues = lastWasGlyph && sameFont && std::abs (anchor.y - lastBaseline) < 0.5f
+                           && gap > -0.5f && gap < 3.0f * blank + 0.5f;
 
-    if (lastWasGlyph && sameFont)
+    if (continues)
     {
-        // Blanks are not drawn; a gap wider than half a blank stands for one.
-        const auto blank = juce::Point<float> (state.font.getStringWidthFloat (" "), 0.0f).transformedBy (linear).x;
-        if (anchor.x - expectedNextX > 0.5f * blank)
+        if (gap > 0.5f * blank)
             run->text << ' ';
         run->text << juce::String::charToString (character);
         run->bounds = run->bounds.getUnion (box);
@@ -218,6 +222,7 @@ void RecordingContext::drawGlyph (int glyphNumber, const juce::AffineTransform& 
         recording.texts.push_back (text);
     }
 
+    lastBaseline = anchor.y;
     lastWasGlyph = true;
     expectedNextX = anchor.x + advanceVector.x;
     inner->drawGlyph (glyphNumber, t);

@@ -116,6 +116,7 @@ private:
     std::vector<State> stack{ State() };
     bool lastWasGlyph = false;
     float expectedNextX = 0.0f;
+    float lastBaseline = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (RecordingContext)
 };

@@ -1,3 +1,5 @@
+#include "support/PointerDriver.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -6,5 +8,6 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
+    katest::ignoreXErrors();
     return RUN_ALL_TESTS();
 }
