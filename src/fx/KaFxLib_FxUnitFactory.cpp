@@ -1,5 +1,8 @@
 #include "fx/KaFxLib_FxUnitFactory.h"
 
+#include "fx/KaFxLib_Comp.h"
+#include "fx/KaFxLib_EnvShaper.h"
+#include "fx/KaFxLib_Gate.h"
 #include "fx/kaFxLib_BitCrusher.h"
 #include "fx/kaFxLib_Clipper.h"
 #include "fx/kaFxLib_MultiTypeDelay.h"
@@ -15,6 +18,12 @@ std::unique_ptr<kaFx_FxUnitBase> KaFxLib_FxUnitFactory::createUnit (int type)
         case 2:
         case 3:
             return std::make_unique<kaFxLib_MultiTypeDelay> (type);
+        case 12:
+            return std::make_unique<KaFxLib_Comp>();
+        case 13:
+            return std::make_unique<KaFxLib_Gate>();
+        case 14:
+            return std::make_unique<KaFxLib_EnvShaper>();
         case 15:
             return std::make_unique<kaFxLib_Overdrive>();
         case 16:
