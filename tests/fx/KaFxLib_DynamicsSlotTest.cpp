@@ -103,3 +103,24 @@ TEST_F (DynamicsSlotFixture, EachTypeRunsAllocationFreeAndRecoversFromNonFiniteI
     }
 }
 } // namespace
+
+namespace
+{
+TEST (DynamicsUnits, ARateOfZeroOrLessWorksAsFortyFourPointOneKilohertz)
+{
+    for (const double badRate : { 0.0, -48000.0 })
+    {
+        KaFxLib_Comp comp, reference;
+        comp.prepare ({ badRate, 512, 2 });
+        reference.prepare ({ 44100.0, 512, 2 });
+        EXPECT_EQ (comp.getAttackCoefficient(), reference.getAttackCoefficient()) << "rate " << badRate;
+        EXPECT_EQ (comp.getReleaseCoefficient(), reference.getReleaseCoefficient()) << "rate " << badRate;
+
+        KaFxLib_Gate gate, gateReference;
+        gate.prepare ({ badRate, 512, 2 });
+        gateReference.prepare ({ 44100.0, 512, 2 });
+        EXPECT_EQ (gate.getAttackStep(), gateReference.getAttackStep()) << "rate " << badRate;
+        EXPECT_EQ (gate.getHoldLength(), gateReference.getHoldLength()) << "rate " << badRate;
+    }
+}
+} // namespace
