@@ -48,6 +48,23 @@ void KaSmoothingFilter::reset() noexcept
     s1 = s2 = 0.0;
 }
 
+void KaSmoothingFilter::resetTo (double value) noexcept
+{
+    const juce::SpinLock::ScopedLockType scoped (lock);
+
+    const double denominator = 1.0 + a1 + a2;
+    if (! std::isfinite (value) || std::abs (denominator) < 1.0e-30)
+    {
+        s1 = s2 = 0.0;
+        return;
+    }
+
+    // Steady state of the transposed direct form for a constant input.
+    const double out = value * (b0 + b1 + b2) / denominator;
+    s2 = b2 * value - a2 * out;
+    s1 = b1 * value - a1 * out + s2;
+}
+
 void KaSmoothingFilter::processSamples (float* data, int numSamples) noexcept
 {
     const juce::SpinLock::ScopedLockType scoped (lock);

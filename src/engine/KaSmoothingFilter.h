@@ -26,6 +26,10 @@ public:
     /** Zeroes the state; the coefficients stay. */
     void reset() noexcept;
 
+    /** Sets the state as if `value` had been the input for a long time, so that a constant `value`
+        passes without a transient. The coefficients stay. Any thread. */
+    void resetTo (double value) noexcept;
+
     /** Filters `data` in place. Audio thread. */
     void processSamples (float* data, int numSamples) noexcept;
 

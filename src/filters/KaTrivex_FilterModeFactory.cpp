@@ -1,5 +1,6 @@
 #include "filters/KaTrivex_FilterModeFactory.h"
 
+#include "filters/KaTrivex_FilterModeEngine_Dual.h"
 #include "filters/KaTrivex_FilterModeEngine_PassThrough.h"
 #include "filters/KaTrivex_FilterModeEngine_Reso.h"
 #include "filters/KaTrivex_FilterModeEngine_SVF.h"
@@ -14,6 +15,8 @@ std::unique_ptr<KaTrivex_FilterMode_Base> create (int mode)
             return std::make_unique<KaTrivex_FilterModeEngine_SVF>();
         case 1:
             return std::make_unique<KaTrivex_FilterModeEngine_Reso>();
+        case 3:
+            return std::make_unique<KaTrivex_FilterModeEngine_Dual>();
         default:
             return std::make_unique<KaTrivex_FilterModeEngine_PassThrough>();
     }

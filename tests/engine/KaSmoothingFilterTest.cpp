@@ -75,3 +75,20 @@ TEST (KaSmoothingFilter, HighPassBlocksDcAndPassesTheBand)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (KaSmoothingFilter, ResetToPassesThatConstantWithoutATransient)
+{
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        KaSmoothingFilter filter;
+        filter.setLowPass (rate, 20.0);
+        filter.resetTo (0.8);
+        std::vector<float> block (4096, 0.8f);
+        filter.processSamples (block.data(), (int) block.size());
+        for (size_t i = 0; i < block.size(); ++i)
+            ASSERT_NEAR (block[i], 0.8f, 1.0e-6f) << rate << " Hz, sample " << i;
+    }
+}
+} // namespace
