@@ -142,44 +142,56 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
     const float c0 = mix[0], c1 = mix[1], c2 = mix[2], c3 = mix[3], c4 = mix[4];
     const float d = drive, dFeedback = feedbackDrive, gIn = driveGain, gFeedback = feedbackGain;
 
-    float* data[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
+    float* left = block.getChannelPointer (0);
+    float* right = numChannels > 1 ? block.getChannelPointer (1) : nullptr;
+
+    // Each base-rate modulation value serves `ratio` oversampled samples.
+    int ratioShift = 0;
+    while ((1 << (ratioShift + 1)) <= ratio)
+        ++ratioShift;
+
+    // States and coefficients in locals, so that the two channels' stage chains can overlap.
+    Channel s0 = state[0], s1 = state[1];
+    float p0 = pole[0], p1 = pole[1], g0 = stageGain[0], g1 = stageGain[1];
     int countdown = 0;
+
+    const auto tick = [&] (Channel& s, float in, float p, float g) noexcept
+    {
+        const float u = gIn * saturate (d * in);
+        const float v = gFeedback * saturate (dFeedback * s.y4);
+        const float x0 = u + k * (v - h * u);
+
+        const float y1 = p * s.y1 + g * (x0 + 0.3f * s.x0);
+        const float y2 = p * s.y2 + g * (y1 + 0.3f * s.y1);
+        const float y3 = p * s.y3 + g * (y2 + 0.3f * s.y2);
+        const float y4 = p * s.y4 + g * (y3 + 0.3f * s.y3);
+        s = { x0, y1, y2, y3, y4 };
+
+        return c0 * x0 + c1 * y1 + c2 * y2 + c3 * y3 + c4 * y4;
+    };
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float m = cutoffMod != nullptr ? cutoffMod[i / ratio] : 0.0f;
+        const float m = cutoffMod != nullptr ? cutoffMod[i >> ratioShift] : 0.0f;
         smoothed += alpha * (clampSafe (cutoff + m, 0.0f, 1.0f) - smoothed);
 
         if (--countdown <= 0)
         {
             countdown = coefficientInterval;
             updateCoefficients (octaveFactor);
+            p0 = pole[0];
+            p1 = pole[1];
+            g0 = stageGain[0];
+            g1 = stageGain[1];
         }
 
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto& s = state[(size_t) ch];
-            const float p = pole[(size_t) ch];
-            const float g = stageGain[(size_t) ch];
-
-            const float u = gIn * saturate (d * data[ch][i]);
-            const float v = gFeedback * saturate (dFeedback * s.y4);
-            const float x0 = u + k * (v - h * u);
-
-            const float y1 = p * s.y1 + g * (x0 + 0.3f * s.x0);
-            const float y2 = p * s.y2 + g * (y1 + 0.3f * s.y1);
-            const float y3 = p * s.y3 + g * (y2 + 0.3f * s.y2);
-            const float y4 = p * s.y4 + g * (y3 + 0.3f * s.y3);
-
-            s.x0 = x0;
-            s.y1 = y1;
-            s.y2 = y2;
-            s.y3 = y3;
-            s.y4 = y4;
-
-            data[ch][i] = c0 * x0 + c1 * y1 + c2 * y2 + c3 * y3 + c4 * y4;
-        }
+        left[i] = tick (s0, left[i], p0, g0);
+        if (right != nullptr)
+            right[i] = tick (s1, right[i], p1, g1);
     }
+
+    state[0] = s0;
+    state[1] = s1;
 }
 
 void KaDual_Engine::flushStates() noexcept
