@@ -1,6 +1,7 @@
 #include "filters/KaTrivex_FilterModeEngine_Dual.h"
 #include "filters/KaTrivex_FilterModeFactory.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineRunner.h"
 #include "support/FilterModeRig.h"
 #include "support/Measure.h"
 #include "support/Signals.h"
@@ -295,6 +296,30 @@ TEST (KaTrivex_FilterModeEngine_Dual, DepthCurveReachesBothUnits)
         auto signal = noise (512 * 100);
         rig.rig.run (signal);
         EXPECT_NEAR (rig.engine.getUnit (0)->getLadder().getSmoothedCutoff(), curve ? 0.5333f : 0.8f, 1.0e-3f) << "curve " << curve;
+    }
+}
+
+TEST (KaTrivex_FilterModeEngine_Dual, MainEngineReportsItsLatencyChangesFromTheNextBlock)
+{
+    katest::EngineRunner runner;
+    runner.prepare (44100.0, 512);
+    runner.set ("out_lim", 0.0f);
+    runner.set ("filt_mode", 0.75f); // mode 3 of 0..4
+    runner.runDc (0.0f, 1, 512);
+    ASSERT_NE (dynamic_cast<KaTrivex_FilterModeEngine_Dual*> (runner.engine.getFilterEngine (3)), nullptr);
+    EXPECT_EQ (runner.engine.getLatencySamples(), 2) << "defaults: serial, F1 on";
+
+    struct Step
+    {
+        const char* id;
+        float normalised;
+        int latency;
+    };
+    for (const auto& step : { Step{ "dual_f2_onoff", 1.0f, 4 }, Step{ "dual_route", 1.0f, 2 }, Step{ "dual_f1_onoff", 0.0f, 2 }, Step{ "dual_f2_onoff", 0.0f, 0 } })
+    {
+        runner.set (step.id, step.normalised);
+        runner.runDc (0.0f, 1, 512);
+        EXPECT_EQ (runner.engine.getLatencySamples(), step.latency) << step.id << " " << step.normalised;
     }
 }
 
