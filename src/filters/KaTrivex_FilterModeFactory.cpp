@@ -4,6 +4,7 @@
 #include "filters/KaTrivex_FilterModeEngine_PassThrough.h"
 #include "filters/KaTrivex_FilterModeEngine_Reso.h"
 #include "filters/KaTrivex_FilterModeEngine_SVF.h"
+#include "filters/KaTrivex_FilterModeEngine_Vowel.h"
 
 namespace KaTrivex_FilterModeFactory
 {
@@ -17,6 +18,8 @@ std::unique_ptr<KaTrivex_FilterMode_Base> create (int mode)
             return std::make_unique<KaTrivex_FilterModeEngine_Reso>();
         case 3:
             return std::make_unique<KaTrivex_FilterModeEngine_Dual>();
+        case 4:
+            return std::make_unique<KaTrivex_FilterModeEngine_Vowel>();
         default:
             return std::make_unique<KaTrivex_FilterModeEngine_PassThrough>();
     }
