@@ -3,10 +3,13 @@
 #include "fx/KaFxLib_Comp.h"
 #include "fx/KaFxLib_EnvShaper.h"
 #include "fx/KaFxLib_Gate.h"
+#include "fx/KaFxLib_Phaser.h"
 #include "fx/kaFxLib_BitCrusher.h"
 #include "fx/kaFxLib_Clipper.h"
+#include "fx/kaFxLib_ModFx.h"
 #include "fx/kaFxLib_MultiTypeDelay.h"
 #include "fx/kaFxLib_Overdrive.h"
+#include "fx/kaFxLib_TremoloPanner.h"
 #include "fx/kaFx_PassThroughUnit.h"
 
 std::unique_ptr<kaFx_FxUnitBase> KaFxLib_FxUnitFactory::createUnit (int type)
@@ -18,6 +21,14 @@ std::unique_ptr<kaFx_FxUnitBase> KaFxLib_FxUnitFactory::createUnit (int type)
         case 2:
         case 3:
             return std::make_unique<kaFxLib_MultiTypeDelay> (type);
+        case 4:
+        case 5:
+        case 6:
+            return std::make_unique<kaFxLib_ModFx> (type - 4);
+        case 7:
+            return std::make_unique<KaFxLib_Phaser>();
+        case 9:
+            return std::make_unique<kaFxLib_TremoloPanner>();
         case 12:
             return std::make_unique<KaFxLib_Comp>();
         case 13:

@@ -2,9 +2,10 @@
 
 namespace katest
 {
-FxUnitRig::FxUnitRig (double rate, int block, float mix)
+FxUnitRig::FxUnitRig (double rate, int block, float mix, int channels)
     : sampleRate (rate)
     , blockSize (block)
+    , numChannels (juce::jlimit (1, 2, channels))
     , shaper (&juce::dsp::FastMathApproximations::tanh<float>)
     , dry (2, block)
     , dryBlock (dry)
@@ -22,7 +23,7 @@ FxUnitRig::FxUnitRig (double rate, int block, float mix)
 
     const juce::dsp::ProcessSpec spec{ rate, (juce::uint32) block, 2 };
     filterChainA.prepare (spec);
-    filterChainB.prepare (spec);
+    filterChainB.prepare ({ rate, (juce::uint32) block, (juce::uint32) numChannels });
 
     for (auto* gain : { &inputGain, &outputGain })
     {
@@ -38,9 +39,14 @@ FxUnitRig::FxUnitRig (double rate, int block, float mix)
     dryRamp.setCurrentAndTargetValue (1.0f - mix);
 }
 
-void FxUnitRig::prepare (kaFx_FxUnitBase& unit) const
+void FxUnitRig::prepare (kaFx_FxUnitBase& unit)
 {
-    unit.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    const float workingRate = sampleRate > 0.0 ? (float) sampleRate : 44100.0f;
+    if (memory.getDelayLength() == 0)
+        memory.setSize (workingRate, numChannels);
+
+    unit.lendSharedMemory (memory, workingRate);
+    unit.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
 }
 
 void FxUnitRig::processBlock (kaFx_FxUnitBase& unit, juce::AudioBuffer<float>& block)
@@ -57,12 +63,27 @@ void FxUnitRig::processBlock (kaFx_FxUnitBase& unit, juce::AudioBuffer<float>& b
 
 void FxUnitRig::run (kaFx_FxUnitBase& unit, juce::AudioBuffer<float>& signal)
 {
-    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+    run (unit, signal, blockSize);
+}
+
+void FxUnitRig::run (kaFx_FxUnitBase& unit, juce::AudioBuffer<float>& signal, int blockLength, const std::function<void()>& afterBlock)
+{
+    blockLength = juce::jlimit (1, blockSize, blockLength);
+    for (int start = 0; start < signal.getNumSamples(); start += blockLength)
     {
-        const int n = juce::jmin (blockSize, signal.getNumSamples() - start);
+        const int n = juce::jmin (blockLength, signal.getNumSamples() - start);
         // A view over the signal's own memory: no copy, no allocation.
         juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, n);
         processBlock (unit, view);
+        if (afterBlock)
+            afterBlock();
     }
+}
+
+void FxUnitRig::runSilence (kaFx_FxUnitBase& unit, int numSamples, int blockLength)
+{
+    juce::AudioBuffer<float> silence (numChannels, numSamples);
+    silence.clear();
+    run (unit, silence, blockLength > 0 ? blockLength : blockSize);
 }
 } // namespace katest

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "fx/KaFxLib_SharedDelayMemory.h"
 #include "fx/kaFx_FxUnitBase.h"
+
+#include <functional>
 
 namespace katest
 {
@@ -10,10 +13,12 @@ namespace katest
 class FxUnitRig
 {
 public:
-    FxUnitRig (double sampleRate, int blockSize, float mix = 1.0f);
+    /** `numChannels` (1 or 2) is the channel count the units are prepared for. */
+    FxUnitRig (double sampleRate, int blockSize, float mix = 1.0f, int numChannels = 2);
 
-    /** Prepares `unit` with this rig's rate, block size and two channels. */
-    void prepare (kaFx_FxUnitBase& unit) const;
+    /** Lends `unit` the rig's shared delay memory, as the slot does, then prepares it with this rig's
+        rate, block size and channel count. */
+    void prepare (kaFx_FxUnitBase& unit);
 
     /** One block (at most the rig's block size): copies the dry signal, then runs the unit in place. */
     void processBlock (kaFx_FxUnitBase& unit, juce::AudioBuffer<float>& block);
@@ -21,8 +26,15 @@ public:
     /** A long signal in rig-sized blocks (the last may be shorter), in place. */
     void run (kaFx_FxUnitBase& unit, juce::AudioBuffer<float>& signal);
 
+    /** The same in blocks of `blockLength` (at most the rig's block size), calling `afterBlock` after each. */
+    void run (kaFx_FxUnitBase& unit, juce::AudioBuffer<float>& signal, int blockLength, const std::function<void()>& afterBlock = {});
+
+    /** `numSamples` of silence on every prepared channel, in blocks of `blockLength` (the rig's when 0). */
+    void runSilence (kaFx_FxUnitBase& unit, int numSamples, int blockLength = 0);
+
     const double sampleRate;
     const int blockSize;
+    const int numChannels;
 
     juce::dsp::Gain<float> inputGain, outputGain;
     kaFx_Ramp wetRamp, dryRamp;
@@ -31,5 +43,8 @@ public:
     kaFx_Shaper shaper;
     juce::AudioBuffer<float> dry;
     juce::dsp::AudioBlock<float> dryBlock;
+
+    /** The slot's shared delay memory, sized at the first `prepare`. */
+    KaFxLib_SharedDelayMemory memory;
 };
 } // namespace katest

@@ -1,0 +1,234 @@
+#include "fx/KaFxLib_Phaser.h"
+
+#include "engine/kautils.h"
+
+namespace
+{
+// fmod (x, 1) for 0 <= x < 2, exactly, without the library call.
+float wrap (float x) noexcept { return x >= 1.0f ? x - 1.0f : x; }
+
+constexpr float initialCutoffs[KaFxLib_Phaser::numStages] = { 16.0f, 33.0f, 48.0f };
+constexpr float sweepBase[KaFxLib_Phaser::numStages] = { 33.0f, 48.0f, 98.0f };
+constexpr float sweepRange[KaFxLib_Phaser::numStages] = { 3267.0f, 4752.0f, 9702.0f };
+
+float warp (float frequency, float rate)
+{
+    return std::tan (juce::MathConstants<float>::pi * juce::jmin (frequency, 0.45f * rate) / rate);
+}
+} // namespace
+
+KaFxLib_Phaser::KaFxLib_Phaser()
+    : depthTarget (kautils::expCurve (0.5f))
+    , lfoShape ([] (float x)
+                {
+                    const float t = 1.0f - std::abs (2.0f * x - 1.0f);
+                    return t * t; },
+                0.0f,
+                1.0f,
+                128)
+{
+    processSpec = { 44100.0, 64, 2 };
+    setRateRange (0.03f, 10.0f);
+    setRate (0.5f, 44100.0);
+
+    for (auto& channel : stages)
+        for (int s = 0; s < numStages; ++s)
+        {
+            channel[s].setSampleRate (44100.0f);
+            channel[s].setCutoff (initialCutoffs[s], 0.5f);
+        }
+
+    depth.setCurrentAndTargetValue (depthTarget.load());
+    feedback.setCurrentAndTargetValue (feedbackTarget.load());
+}
+
+KaFxLib_Phaser::~KaFxLib_Phaser() = default;
+
+float KaFxLib_Phaser::workingRate() const noexcept
+{
+    return processSpec.sampleRate > 0.0 ? (float) processSpec.sampleRate : 44100.0f;
+}
+
+void KaFxLib_Phaser::prepare (juce::dsp::ProcessSpec spec)
+{
+    processSpec = spec;
+    const float fs = workingRate();
+    deriveIncrement (fs);
+
+    const int size = (int) spec.maximumBlockSize;
+    if (lfoBuffer.getNumChannels() != 2 || lfoBuffer.getNumSamples() != size)
+        lfoBuffer.setSize (2, size);
+
+    for (auto& channel : stages)
+        for (auto& stage : channel)
+        {
+            stage.setSampleRate (fs);
+            stage.setCutoff (stage.cutoffHz, 0.5f);
+            stage.s1 = stage.s2 = 0.0f;
+        }
+
+    depth.reset ((int) std::floor (0.00004f * fs));
+    feedback.reset ((int) std::floor (0.00004f * fs));
+    depth.setCurrentAndTargetValue (depthTarget.load());
+    feedback.setCurrentAndTargetValue (feedbackTarget.load());
+
+    reset();
+}
+
+void KaFxLib_Phaser::reset() noexcept
+{
+    for (auto& channel : stages)
+        for (auto& stage : channel)
+            stage.s1 = stage.s2 = 0.0f;
+
+    for (int ch = 0; ch < lfoBuffer.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::clear (lfoBuffer.getWritePointer (ch), lfoBuffer.getNumSamples());
+
+    refreshCountdown = 0;
+}
+
+void KaFxLib_Phaser::setParameter (const juce::String& id, const float& value)
+{
+    const auto& ids = kaFx_UnitParamIds();
+    const float v = value;
+
+    if (id == ids[0])
+    {
+        rate.store (v);
+        increment.store (rateHzFor (v) / juce::jmax ((float) processSpec.sampleRate, 1000.0f));
+    }
+    else if (id == ids[1])
+    {
+        depthTarget.store (kautils::expCurve (0.899f * v + 0.1f));
+    }
+    else if (id == ids[2])
+    {
+        feedbackTarget.store (0.94f * v + 0.01f);
+    }
+    else if (id == ids[3])
+    {
+        gainControl.store (juce::Decibels::decibelsToGain (12.0f * v));
+    }
+    else if (id == ids[5])
+    {
+        stereoOffset.store (v > 0.0f);
+    }
+}
+
+void KaFxLib_Phaser::updateStages (int ch, float lfo) noexcept
+{
+    for (int s = 0; s < numStages; ++s)
+        stages[ch][s].setCutoff (sweepBase[s] + sweepRange[s] * lfo, 0.7f);
+}
+
+void KaFxLib_Phaser::process (juce::dsp::ProcessContextReplacing<float>& context,
+                              juce::dsp::Gain<float>& inputGain,
+                              juce::dsp::Gain<float>& outputGain,
+                              kaFx_Ramp& wetRamp,
+                              kaFx_Ramp& dryRamp,
+                              kaFx_FilterChain& filterChainA,
+                              kaFx_FilterChain& filterChainB,
+                              kaFx_ChannelFilters& channelFilters,
+                              kaFx_Shaper shaper,
+                              juce::dsp::AudioBlock<float>& dryBlock) noexcept
+{
+    juce::ignoreUnused (filterChainA, filterChainB, shaper);
+
+    auto& block = context.getOutputBlock();
+    const int nc = (int) juce::jmin ((size_t) 2, block.getNumChannels());
+    jassert ((int) block.getNumSamples() <= lfoBuffer.getNumSamples());
+    const int n = juce::jmin ((int) block.getNumSamples(), lfoBuffer.getNumSamples());
+
+    if (refreshCountdown > 0)
+    {
+        --refreshCountdown;
+    }
+    else
+    {
+        refreshCountdown = 32;
+        const float fs = workingRate();
+        const float high = warp (60.0f, fs), low = warp (8000.0f, fs);
+        for (int ch = 0; ch < nc && ch + 2 < channelFilters.size(); ++ch)
+        {
+            setFirstOrderHighPass (*channelFilters[ch]->coefficients, high);
+            setFirstOrderLowPass (*channelFilters[ch + 2]->coefficients, low);
+        }
+    }
+
+    inputGain.setGainLinear (0.5f);
+    inputGain.process (context);
+
+    depth.setTargetValue (depthTarget.load());
+    feedback.setTargetValue (feedbackTarget.load());
+    const float depthNow = depth.getNextValue();
+
+    float inc = increment.load();
+    if (!std::isfinite (inc) || inc < 0.0f || inc >= 1.0f)
+    {
+        inc = 0.0f;
+        increment.store (0.0f);
+    }
+
+    float* left = lfoBuffer.getWritePointer (0);
+    float* right = lfoBuffer.getWritePointer (1);
+    const bool offset = stereoOffset.load();
+    for (int k = 0; k < n; ++k)
+    {
+        phase = wrap (phase + inc);
+        left[k] = lfoShape.processSample (phase) * depthNow;
+        if (offset)
+            right[k] = lfoShape.processSample (wrap (phase + 0.49f)) * depthNow;
+    }
+    if (!offset)
+        juce::FloatVectorOperations::copy (right, left, n);
+
+    const float fb = feedback.getNextValue();
+
+    for (int ch = 0; ch < nc; ++ch)
+    {
+        auto& chain = stages[ch];
+        for (auto& stage : chain)
+            stage.sanitise();
+
+        float* data = block.getChannelPointer ((size_t) ch);
+        const float* lfo = ch == 0 ? left : right;
+        auto* firstFilter = channelFilters[ch];
+        auto* secondFilter = channelFilters[ch + 2];
+
+        for (int k = 0; k < n; ++k)
+        {
+            const float x = data[k] + feedbackState[ch];
+
+            if (stageCountdown <= 1)
+            {
+                stageCountdown = 16;
+                updateStages (ch, lfo[k]);
+            }
+            else
+            {
+                --stageCountdown;
+            }
+
+            const float y = chain[2].process (chain[1].process (chain[0].process (x)));
+
+            float f = fb * y + 1.0e-25f;
+            f = firstFilter->processSample (f);
+            feedbackState[ch] = secondFilter->processSample (f);
+
+            data[k] = std::isfinite (y) ? y : 0.0f;
+        }
+    }
+
+    for (auto& state : feedbackState)
+        if (!std::isfinite (state) || std::abs (state) <= 1.0e-8f)
+            state = 0.0f;
+
+    for (auto& channel : stages)
+        for (auto& stage : channel)
+            stage.sanitise();
+
+    outputGain.setGainLinear (gainControl.load() + 2.1f);
+    outputGain.process (context);
+
+    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+}

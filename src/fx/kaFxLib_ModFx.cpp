@@ -1,0 +1,305 @@
+#include "fx/kaFxLib_ModFx.h"
+
+#include "engine/kautils.h"
+
+namespace
+{
+struct ModeConstants
+{
+    float minRateHz, maxRateHz, feedbackAtStart;
+};
+
+constexpr ModeConstants modeConstants[3] = {
+    { 0.15f, 0.85f, 0.0f }, // chorus
+    { 0.05f, 10.0f, 0.1f }, // flanger
+    { 0.05f, 20.0f, 0.0f }, // comb
+};
+
+float bump (float x)
+{
+    return 0.46f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * x) + 0.04f * std::cos (2.0f * juce::MathConstants<float>::twoPi * x);
+}
+
+std::function<float (float)> shapeFor (int mode)
+{
+    if (mode == kaFxLib_ModFx::chorus)
+        return [] (float x)
+        { return juce::jlimit (0.0f, 1.0f, bump (x)); };
+
+    if (mode == kaFxLib_ModFx::flanger)
+        return [] (float x)
+        { return bump (x); };
+
+    return [] (float x)
+    {
+        const float t = 1.0f - std::abs (2.0f * x - 1.0f);
+        return t * t;
+        };
+}
+
+// tan (pi f / fs), with f held below Nyquist: above it the first-order designs turn unstable at low rates.
+float warp (float frequency, float rate)
+{
+    return std::tan (juce::MathConstants<float>::pi * juce::jmin (frequency, 0.45f * rate) / rate);
+}
+} // namespace
+
+kaFxLib_ModFx::kaFxLib_ModFx (int unitMode)
+    : mode (juce::jlimit (0, 2, unitMode))
+    , lfoShape (shapeFor (mode), 0.0f, 1.0f, 256)
+{
+    const auto& constants = modeConstants[mode];
+    setRateRange (constants.minRateHz, constants.maxRateHz);
+    setRate (0.5f, 44100.0);
+
+    feedbackTarget.store (constants.feedbackAtStart);
+    depth.setCurrentAndTargetValue (depthTarget.load());
+    width.setCurrentAndTargetValue (widthTarget.load());
+    feedback.setCurrentAndTargetValue (feedbackTarget.load());
+    combDelay.setCurrentAndTargetValue (combDelayTarget.load());
+}
+
+kaFxLib_ModFx::~kaFxLib_ModFx() = default;
+
+float kaFxLib_ModFx::workingRate() const noexcept
+{
+    return processSpec.sampleRate > 0.0 ? (float) processSpec.sampleRate : 44100.0f;
+}
+
+void kaFxLib_ModFx::prepare (juce::dsp::ProcessSpec spec)
+{
+    processSpec = spec;
+    deriveIncrement (spec.sampleRate);
+
+    const float fs = workingRate();
+    const float chorusRate = juce::jmax (0.0f, (float) spec.sampleRate);
+
+    switch (mode)
+    {
+        case chorus:
+            delayRange = 0.03f * chorusRate;
+            delayBase = 0.007f * chorusRate;
+            break;
+        case flanger:
+            delayRange = 0.015f * fs;
+            delayBase = 0.0028f * fs;
+            break;
+        default:
+            delayRange = fs / 1000.0f;
+            delayBase = 0.03f * fs;
+            combDelay.reset ((int) std::floor (0.002f * fs));
+            break;
+    }
+
+    takeOverControls();
+    depth.reset ((int) std::floor (0.005f * fs));
+    width.reset ((int) std::floor (0.005f * fs));
+    feedback.reset ((int) std::floor (0.00004f * fs));
+    if (mode == comb)
+        combDelay.setCurrentAndTargetValue (combDelayTarget.load());
+
+    bool stereo = spec.numChannels == 2;
+    int size = viewSize;
+    resetDelayLine (stereo, size);
+
+    reset();
+}
+
+void kaFxLib_ModFx::reset() noexcept
+{
+    allPassState[0] = allPassState[1] = 0.0f;
+    refreshCountdown = 0;
+}
+
+void kaFxLib_ModFx::setParameter (const juce::String& id, const float& value)
+{
+    const auto& ids = kaFx_UnitParamIds();
+    const float v = value;
+
+    if (id == ids[0])
+    {
+        setRate (v, processSpec.sampleRate);
+    }
+    else if (id == ids[1])
+    {
+        const float target = mode == chorus ? 0.5f * v * v + 0.1f : (mode == flanger ? 0.99f * v * v + 0.01f : 0.85f * v * v + 0.1f);
+        depthTarget.store (target);
+    }
+    else if (id == ids[2])
+    {
+        if (mode == chorus)
+            lowGain.store (v);
+        else if (mode == flanger)
+            feedbackTarget.store (0.83f * v + 0.1f);
+        else
+            combDelayTarget.store (0.992f * v + 0.008f);
+    }
+    else if (id == ids[3])
+    {
+        if (mode == chorus)
+            highGain.store (v);
+        else if (mode == flanger)
+            cutoff.store (v);
+        else
+            feedbackTarget.store (0.445f * std::sqrt (juce::jmax (0.0f, v)) + 0.55f);
+    }
+    else if (id == ids[4])
+    {
+    }
+    else if (id == ids[5])
+    {
+        widthTarget.store (v > 0.0f ? 0.5f : 0.0f);
+    }
+    else if (id == ids[6])
+    {
+        feedbackSign.store (v == 0.0f ? 1.0f : -1.0f);
+    }
+    else if (id == ids[7])
+    {
+        filterModeHighPass.store (v > 0.0f);
+    }
+}
+
+void kaFxLib_ModFx::takeOverControls() noexcept
+{
+    depth.setTargetValue (depthTarget.load());
+    width.setTargetValue (widthTarget.load());
+    feedback.setTargetValue (feedbackTarget.load());
+    if (mode == comb)
+        combDelay.setTargetValue (combDelayTarget.load());
+}
+
+std::pair<float, float> kaFxLib_ModFx::flangerCutoffs() const noexcept
+{
+    const float fc = cutoff.load();
+    if (filterModeHighPass.load())
+        return { kautils::expRange (fc, 20.0f, 2000.0f), 14000.0f };
+
+    return { 20.0f, kautils::expRange (fc, 60.0f, 14000.0f) };
+}
+
+std::pair<float, float> kaFxLib_ModFx::shelfGainsDb() const noexcept
+{
+    // Only the chorus hears the shelf controls; the others keep them at the middle, 0 dB.
+    const float low = mode == chorus ? lowGain.load() : 0.5f;
+    const float high = mode == chorus ? highGain.load() : 0.5f;
+    return { 16.0f * low - 8.0f, 16.0f * high - 8.0f };
+}
+
+float kaFxLib_ModFx::tapDelayMs (float lfo) const noexcept
+{
+    const float fs = workingRate();
+    const float base = mode == comb ? delayBase * combDelay.getCurrentValue() : delayBase;
+    return (lfo * delayRange + base) * 1000.0f / fs;
+}
+
+void kaFxLib_ModFx::refreshFeedbackFilters (kaFx_ChannelFilters& channelFilters, int numChannels) noexcept
+{
+    const float fs = workingRate();
+
+    if (mode == comb)
+    {
+        const float high = warp (60.0f, fs), low = warp (8000.0f, fs);
+        for (int ch = 0; ch < numChannels && ch + 2 < channelFilters.size(); ++ch)
+        {
+            setFirstOrderHighPass (*channelFilters[ch]->coefficients, high);
+            setFirstOrderLowPass (*channelFilters[ch + 2]->coefficients, low);
+        }
+        return;
+    }
+
+    if (refreshCountdown > 0)
+    {
+        --refreshCountdown;
+        return;
+    }
+
+    refreshCountdown = 32;
+    const float high = warp (150.0f, fs);
+    for (int ch = 0; ch < numChannels && ch < channelFilters.size(); ++ch)
+        setFirstOrderHighPass (*channelFilters[ch]->coefficients, high);
+}
+
+void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
+                             juce::dsp::Gain<float>& inputGain,
+                             juce::dsp::Gain<float>& outputGain,
+                             kaFx_Ramp& wetRamp,
+                             kaFx_Ramp& dryRamp,
+                             kaFx_FilterChain& filterChainA,
+                             kaFx_FilterChain& filterChainB,
+                             kaFx_ChannelFilters& channelFilters,
+                             kaFx_Shaper shaper,
+                             juce::dsp::AudioBlock<float>& dryBlock) noexcept
+{
+    auto& block = context.getOutputBlock();
+    const int nc = (int) juce::jmin ((size_t) 2, block.getNumChannels());
+    const int n = (int) block.getNumSamples();
+    const float fs = workingRate();
+
+    inputGain.setGainLinear (0.5f);
+    inputGain.process (context);
+
+    takeOverControls();
+    const float depthNow = depth.getNextValue();
+    const float widthNow = width.getNextValue();
+    const float g = mode == chorus ? 0.0f : feedback.getNextValue();
+    const float feedbackGain = mode == chorus ? -0.19f : (mode == flanger ? g * feedbackSign.load() : g);
+
+    refreshFeedbackFilters (channelFilters, nc);
+
+    float* data[2] = { block.getChannelPointer (0), nc > 1 ? block.getChannelPointer (1) : nullptr };
+    juce::dsp::IIR::Filter<float>* firstFilter[2] = { channelFilters[0], channelFilters[1] };
+    juce::dsp::IIR::Filter<float>* secondFilter[2] = { channelFilters[2], channelFilters[3] };
+    const bool ring[2] = { hasRing (0), hasRing (1) };
+    const auto shape = [this] (float x)
+    { return lfoShape.processSample (x); };
+
+    for (int k = 0; k < n; ++k)
+    {
+        const float scale = mode == comb && lfoCountdown <= 1 ? combDelay.getNextValue() : 1.0f;
+        stepLfo (shape, depthNow, widthNow, scale);
+
+        for (int ch = 0; ch < nc; ++ch)
+        {
+            if (!ring[ch])
+            {
+                data[ch][k] = 0.0f;
+                continue;
+            }
+
+            float y = 0.0f;
+            readAllPassTap (y, tapCoefficient[ch], allPassState[ch], writePos[ch], ringStart[ch], tapInteger[ch], delayLength);
+
+            float f = shaper (y * feedbackGain);
+            f = firstFilter[ch]->processSample (f);
+            if (mode == comb)
+                f = secondFilter[ch]->processSample (f);
+
+            writeRing (ch, f + data[ch][k]);
+            data[ch][k] = y;
+        }
+    }
+
+    auto wet = block.getSubsetChannelBlock (0, (size_t) nc);
+    juce::dsp::ProcessContextReplacing<float> wetContext (wet);
+
+    if (mode == flanger)
+    {
+        const auto [highCut, lowCut] = flangerCutoffs();
+        setFirstOrderHighPass (*filterChainA.get<0>().state, warp (highCut, fs));
+        setFirstOrderLowPass (*filterChainA.get<1>().state, warp (lowCut, fs));
+        filterChainA.process (wetContext);
+    }
+
+    flushAllPassStates();
+
+    const auto [lowDb, highDb] = shelfGainsDb();
+    *filterChainB.get<0>().state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (fs, 800.0f, 0.71f, juce::Decibels::decibelsToGain (lowDb));
+    *filterChainB.get<1>().state = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (fs, 660.0f, 0.71f, juce::Decibels::decibelsToGain (highDb));
+    filterChainB.process (wetContext);
+
+    outputGain.setGainLinear (3.1f);
+    outputGain.process (context);
+
+    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+}

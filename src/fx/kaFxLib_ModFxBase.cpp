@@ -1,0 +1,91 @@
+#include "fx/kaFxLib_ModFxBase.h"
+
+#include "fx/KaFxLib_SharedDelayMemory.h"
+
+kaFxLib_ModFxBase::kaFxLib_ModFxBase() = default;
+
+kaFxLib_ModFxBase::~kaFxLib_ModFxBase() = default;
+
+void kaFxLib_ModFxBase::setBpm (float bpm) noexcept
+{
+    kaFx_FxUnitBase::setBpm (bpm);
+    deriveIncrement (processSpec.sampleRate);
+}
+
+void kaFxLib_ModFxBase::lendSharedMemory (KaFxLib_SharedDelayMemory& memory, float workingRate)
+{
+    juce::AudioBuffer<float> whole;
+    memory.makeDelayView (whole, KaFxLib_SharedDelayMemory::modulationLength (workingRate) + 1);
+    attachDelayMemory (whole.getArrayOfWritePointers(), juce::jmax (0, whole.getNumSamples() - 1), juce::jmin (2, whole.getNumChannels()));
+}
+
+void kaFxLib_ModFxBase::attachDelayMemory (float* const* channels, int lengthSamples, int numChannels)
+{
+    numChannels = juce::jlimit (0, 2, numChannels);
+    viewSize = numChannels > 0 ? lengthSamples + 1 : 0;
+    delayView.setDataToReferTo (const_cast<float**> (channels), numChannels, viewSize);
+    delayLength = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        ringStart[ch] = ringEnd[ch] = writePos[ch] = nullptr;
+}
+
+void kaFxLib_ModFxBase::resetDelayLine (bool& stereo, int& size) noexcept
+{
+    size = juce::jmin (size, delayView.getNumSamples());
+    delayLength = juce::jmax (0, size - 1);
+
+    // Written through raw pointers, so the buffer's own clear() cannot be trusted to know it is dirty.
+    for (int ch = 0; ch < delayView.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::clear (delayView.getWritePointer (ch), delayView.getNumSamples());
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        if (size > 0 && ch < delayView.getNumChannels() && (ch == 0 || stereo))
+        {
+            ringStart[ch] = delayView.getWritePointer (ch);
+            ringEnd[ch] = ringStart[ch] + delayLength;
+            writePos[ch] = ringEnd[ch];
+        }
+        else
+        {
+            ringStart[ch] = ringEnd[ch] = writePos[ch] = nullptr;
+        }
+    }
+}
+
+void kaFxLib_ModFxBase::readAllPassTap (float& out, float& eta, float& state, const float* position, const float* start, int delay, int length) const noexcept
+{
+    const float* p = position - delay;
+    if (p < start)
+        p += length;
+
+    const float* q = p - 1;
+    if (q < start)
+        q += length;
+
+    const float y = eta * *p + *q - eta * state;
+    out = y;
+    state = y;
+}
+
+void kaFxLib_ModFxBase::sharedMemoryCleared() noexcept
+{
+    allPassState[0] = allPassState[1] = 0.0f;
+}
+
+void kaFxLib_ModFxBase::setTap (int ch, float lfo, float baseScale) noexcept
+{
+    // Kept within the ring so that a very low rate can never read outside it.
+    const float upper = (float) juce::jmax (1, delayLength - 2);
+    const float d = juce::jlimit (1.0f, upper, lfo * delayRange + delayBase * baseScale);
+    const float whole = std::floor (d);
+    tapInteger[ch] = (int) whole;
+    tapCoefficient[ch] = whole - d + 1.0f;
+}
+
+void kaFxLib_ModFxBase::flushAllPassStates() noexcept
+{
+    for (auto& state : allPassState)
+        if (!(std::abs (state) > 1.0e-8f))
+            state = 0.0f;
+}

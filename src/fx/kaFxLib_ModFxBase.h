@@ -1,0 +1,118 @@
+#pragma once
+
+#include "fx/kaFxLib_PhasorNoSync.h"
+#include "fx/kaFx_FxUnitBase.h"
+
+/** Base of the chorus, flanger and comb: a phasor, a delay line of one or two channels living in the
+    slot's shared delay memory, its first-order all-pass fractional read, and the conversion of an LFO
+    value into a tap delay, refreshed every 4 samples counted across block boundaries.
+
+    The derived unit owns the processing; this base owns the line, the taps and the ramps. */
+class kaFxLib_ModFxBase : public kaFx_FxUnitBase
+    , public kaFxLib_PhasorNoSync
+{
+public:
+    kaFxLib_ModFxBase();
+    ~kaFxLib_ModFxBase() override;
+
+    /** Stores the tempo the slot reports and re-derives the increment; the LFO speed does not depend on it. Audio thread. */
+    void setBpm (float bpm) noexcept override;
+
+    /** Takes a view of the first trunc (0.2 r) + 1 samples of every channel of the slot's delay memory. */
+    void lendSharedMemory (KaFxLib_SharedDelayMemory& memory, float workingRate) override;
+
+    /** Zeroes the all-pass states, which would otherwise keep echoing what the cleared line held. */
+    void sharedMemoryCleared() noexcept override;
+
+    /** Makes the view refer to the first lengthSamples + 1 samples of `numChannels` (1 or 2) channels
+        owned by someone else; never allocates sample memory. Preparation thread. */
+    void attachDelayMemory (float* const* channels, int lengthSamples, int numChannels);
+
+    /** Ring of viewSize - 1 samples: zeroes the view and rewinds channel 0 (and 1 when `stereo`) so that
+        the first write lands on the view's last sample and the next on its first. */
+    virtual void resetDelayLine (bool& stereo, int& viewSize) noexcept;
+
+    /** First-order all-pass read of the sample written `delay` samples before `writePos` (eta = 1)
+        moving towards delay + 1 (eta = 0): y = eta p + q - eta state; writes y to `out` and `state`. */
+    virtual void readAllPassTap (float& out, float& eta, float& state, const float* writePos, const float* ringStart, int delay, int length) const noexcept;
+
+    /** The ring length L in samples (view size - 1), 0 before a line is set. */
+    [[nodiscard]] int getDelayLength() const noexcept { return delayLength; }
+
+    /** Samples given at attachment plus one. */
+    [[nodiscard]] int getViewSize() const noexcept { return viewSize; }
+
+    /** Channel `ch`'s current tap delay in samples, D + 1 - eta. */
+    [[nodiscard]] float getTapDelay (int ch) const noexcept { return (float) tapInteger[ch] + 1.0f - tapCoefficient[ch]; }
+
+    /** Channel `ch`'s next write index into the view. */
+    [[nodiscard]] int getWriteIndex (int ch) const noexcept { return writePos[ch] != nullptr ? (int) (writePos[ch] - ringStart[ch]) : -1; }
+
+    /** The LFO updates performed since construction. */
+    [[nodiscard]] int getLfoUpdateCount() const noexcept { return lfoUpdates; }
+
+    [[nodiscard]] float getDepth() const noexcept { return depth.getCurrentValue(); }
+    [[nodiscard]] float getWidth() const noexcept { return width.getCurrentValue(); }
+    [[nodiscard]] float getFeedback() const noexcept { return feedback.getCurrentValue(); }
+
+protected:
+    /** Phase step and LFO cadence of one sample: every 4th sample recomputes both taps from `shape`
+        at the phase and the phase + `widthNow`, scaled by `depthNow`. Audio thread. */
+    template <typename Shape>
+    void stepLfo (const Shape& shape, float depthNow, float widthNow, float baseScale) noexcept
+    {
+        advancePhase();
+
+        if (lfoCountdown > 1)
+        {
+            --lfoCountdown;
+            return;
+        }
+
+        lfoCountdown = 4;
+        ++lfoUpdates;
+
+        float phaseRight = phase + widthNow;
+        if (phaseRight >= 1.0f)
+            phaseRight -= 1.0f;
+
+        const float lfo[2] = { shape (phase) * depthNow, shape (phaseRight) * depthNow };
+        setTap (0, lfo[0], baseScale);
+        setTap (1, lfo[1], baseScale);
+    }
+
+    /** Writes one sample to channel `ch`'s ring and advances its write position. */
+    void writeRing (int ch, float value) noexcept
+    {
+        *writePos[ch] = value;
+        if (++writePos[ch] >= ringEnd[ch])
+            writePos[ch] = ringStart[ch];
+    }
+
+    /** True when channel `ch` has a ring to read and write. */
+    [[nodiscard]] bool hasRing (int ch) const noexcept { return writePos[ch] != nullptr && delayLength > 2; }
+
+    void flushAllPassStates() noexcept;
+
+    int delayLength = 0;
+    int lfoCountdown = 0;
+    float delayRange = 0.0f, delayBase = 0.0f;
+    juce::AudioBuffer<float> delayView;
+    int viewSize = 0;
+
+    int tapInteger[2] = { 1, 1 };
+    float tapCoefficient[2] = { 1.0f, 1.0f };
+    float* ringStart[2] = { nullptr, nullptr };
+    float* ringEnd[2] = { nullptr, nullptr };
+    float* writePos[2] = { nullptr, nullptr };
+    float allPassState[2] = { 0.0f, 0.0f };
+
+    kaFx_Ramp depth, width, feedback, combDelay;
+
+private:
+    void setTap (int ch, float lfo, float baseScale) noexcept;
+
+    int lfoUpdates = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (kaFxLib_ModFxBase)
+};
