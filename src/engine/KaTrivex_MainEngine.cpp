@@ -24,7 +24,10 @@ void setTargetFromAtomic (juce::SmoothedValue<float, juce::ValueSmoothingTypes::
 }
 } // namespace
 
-KaTrivex_MainEngine::KaTrivex_MainEngine() = default;
+KaTrivex_MainEngine::KaTrivex_MainEngine (FilterFactory filterFactory)
+    : makeFilterEngine (filterFactory ? std::move (filterFactory) : FilterFactory (KaTrivex_FilterModeFactory::create))
+{
+}
 
 KaTrivex_MainEngine::~KaTrivex_MainEngine()
 {
@@ -61,7 +64,7 @@ void KaTrivex_MainEngine::initialize()
     filterEngines.clear();
     for (int mode = 0; mode < KaTrivex_FilterModeFactory::numModes; ++mode)
     {
-        auto engine = KaTrivex_FilterModeFactory::create (mode);
+        auto engine = makeFilterEngine (mode);
         engine->initialize();
         filterEngines.add (engine.release());
     }

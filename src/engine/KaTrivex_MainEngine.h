@@ -10,6 +10,7 @@
 #include "fx/KaFxLib_FxSlotUnit.h"
 
 #include <atomic>
+#include <functional>
 
 /** The audio engine: runs the whole signal chain on each block (tempo and transport, modulation,
     input level, the selected filter engine with its dry/wet mix, EQ, amp/pan, the two effect slots,
@@ -20,7 +21,11 @@
 class KaTrivex_MainEngine : public KaProcBase
 {
 public:
-    KaTrivex_MainEngine();
+    /** Makes the filter engine of mode 0..4. */
+    using FilterFactory = std::function<std::unique_ptr<KaTrivex_FilterMode_Base> (int mode)>;
+
+    /** The filter engines come from `filterFactory` (the product's own by default). */
+    explicit KaTrivex_MainEngine (FilterFactory filterFactory = {});
     ~KaTrivex_MainEngine() override;
 
     /** Builds the filter engines, effect slots, EQ, amp/pan stage, dry ring and modulation manager. */
@@ -78,6 +83,8 @@ private:
     void processAmpPan (const juce::dsp::ProcessContextReplacing<float>& context, const juce::AudioBuffer<float>& modulation, int numSamples) noexcept;
     void updateLatency (int filterLatency, bool limiterOnNow);
     void restartOutputFade() noexcept;
+
+    FilterFactory makeFilterEngine;
 
     // Values written by parameter changes on any thread.
     std::atomic<int> filterMode { 0 };

@@ -14,30 +14,16 @@ namespace
 class MainEngineTest : public testing::Test
 {
 protected:
-    KaTrivex_FilterModeEngine_PassThrough& passThrough (int mode)
-    {
-        return dynamic_cast<KaTrivex_FilterModeEngine_PassThrough&> (*runner.engine.getFilterEngine (mode));
-    }
+    KaTrivex_FilterModeEngine_PassThrough& passThrough (int mode) { return runner.passThrough (mode); }
 
-    /** The index-th mode whose engine is still the pass-through, or -1: modes become real engines one by one. */
-    static int passThroughMode (const katest::EngineRunner& r, int index = 0)
-    {
-        for (int mode = 0; mode < KaTrivex_FilterModeFactory::numModes; ++mode)
-            if (dynamic_cast<KaTrivex_FilterModeEngine_PassThrough*> (r.engine.getFilterEngine (mode)) != nullptr && index-- == 0)
-                return mode;
-        return -1;
-    }
-
-    /** Selects the first pass-through mode: the chain's own gains only. */
+    /** Selects mode 1, a pass-through here: the chain's own gains only. */
     static int selectPassThrough (katest::EngineRunner& r)
     {
-        const int mode = passThroughMode (r);
-        jassert (mode >= 0);
-        r.set ("filt_mode", (float) mode / (float) (KaTrivex_FilterModeFactory::numModes - 1));
-        return mode;
+        r.set ("filt_mode", 0.25f);
+        return 1;
     }
 
-    katest::EngineRunner runner;
+    katest::EngineRunner runner { true };
 };
 
 TEST_F (MainEngineTest, SectionListsCoverEveryEngineParameterOnce)
@@ -151,7 +137,7 @@ TEST_F (MainEngineTest, DelayedTransportStartCountsPlayingFromBlockSixteen)
     }
 
     // Without the flag the first block plays.
-    katest::EngineRunner direct;
+    katest::EngineRunner direct { true };
     direct.prepare (44100.0, 512);
     selectPassThrough (direct);
     direct.playHead.setPlaying (true);
@@ -163,7 +149,7 @@ TEST_F (MainEngineTest, TempoAtOrBelowZeroIsIgnoredAndANullPlayHeadMeansStopped)
 {
     runner.prepare (48000.0, 256);
     const int mode = selectPassThrough (runner);
-    const int other = passThroughMode (runner, 1);
+    const int other = 2;
 
     runner.playHead.setBpm (140.0);
     runner.runDc (0.0f, 1, 256);

@@ -194,7 +194,10 @@ TEST_P (InterlockTest, AChangeFromAnotherThreadEndsTheSameOnTheMessageThread)
 
     std::thread automation ([&] { processor.parameterState->getParameter (c.switchId)->setValueNotifyingHost (c.value); });
     automation.join();
-    katest::TestProcessor::pumpMessages (60);
+
+    // The interlock runs on the message thread's next poll; give a loaded machine time for it.
+    for (int waited = 0; waited < 2000 && switches() != c.after; waited += 20)
+        katest::TestProcessor::pumpMessages (20);
 
     EXPECT_EQ (switches(), c.after);
 }

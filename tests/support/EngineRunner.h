@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KaTrivex_MainEngine.h"
+#include "filters/KaTrivex_FilterModeEngine_PassThrough.h"
 #include "processor/ParamDefTable.h"
 #include "support/FakePlayHead.h"
 
@@ -11,7 +12,11 @@ namespace katest
 class EngineRunner
 {
 public:
-    EngineRunner()
+    /** With `passThroughFilters` every filter mode is a pass-through engine, so a test sees the
+        chain's own work and what the engine hands to its filter engines. */
+    explicit EngineRunner (bool passThroughFilters = false)
+        : engine (passThroughFilters ? KaTrivex_MainEngine::FilterFactory ([] (int) { return std::make_unique<KaTrivex_FilterModeEngine_PassThrough>(); })
+                                     : KaTrivex_MainEngine::FilterFactory())
     {
         engine.initialize();
         engine.buildSectionParamIdLists();
@@ -55,6 +60,12 @@ public:
             process (buffer);
         }
         return buffer;
+    }
+
+    /** The pass-through engine of a mode (only with `passThroughFilters`). */
+    KaTrivex_FilterModeEngine_PassThrough& passThrough (int mode)
+    {
+        return dynamic_cast<KaTrivex_FilterModeEngine_PassThrough&> (*engine.getFilterEngine (mode));
     }
 
     ParamDefTable table;

@@ -4,7 +4,7 @@ namespace katest
 {
 TempFolder::TempFolder()
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("katrivex-test", {}, false))
+                  .getChildFile ("katrivex-test-" + juce::Uuid().toString())) // unique across parallel test processes
 {
     folder.createDirectory();
 }
