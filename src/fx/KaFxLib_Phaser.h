@@ -45,6 +45,7 @@ public:
     /** LFO values of the last block: channel 0 left, 1 right. */
     [[nodiscard]] const juce::AudioBuffer<float>& getLfoBuffer() const noexcept { return lfoBuffer; }
 
+    /** Current depth and feedback ramp values, the linear Gain control and the stereo-offset switch. */
     [[nodiscard]] float getDepth() const noexcept { return depth.getCurrentValue(); }
     [[nodiscard]] float getFeedback() const noexcept { return feedback.getCurrentValue(); }
     [[nodiscard]] float getGainControl() const noexcept { return gainControl.load(); }

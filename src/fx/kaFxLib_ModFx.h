@@ -42,6 +42,7 @@ public:
         sign, "button4" flanger high-pass cutoff; values 0..1. Any thread. */
     void setParameter (const juce::String& id, const float& value) override;
 
+    /** 0 chorus, 1 flanger, 2 comb. */
     [[nodiscard]] int getMode() const noexcept { return mode; }
 
     /** The mode's LFO shape at phase x in [0, 1] as the 256-point table gives it. */

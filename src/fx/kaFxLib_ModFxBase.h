@@ -51,6 +51,7 @@ public:
     /** The LFO updates performed since construction. */
     [[nodiscard]] int getLfoUpdateCount() const noexcept { return lfoUpdates; }
 
+    /** Current depth, width (phase lead of channel 1 in cycles) and feedback ramp values. Audio thread. */
     [[nodiscard]] float getDepth() const noexcept { return depth.getCurrentValue(); }
     [[nodiscard]] float getWidth() const noexcept { return width.getCurrentValue(); }
     [[nodiscard]] float getFeedback() const noexcept { return feedback.getCurrentValue(); }

@@ -25,9 +25,13 @@ public:
     /** Rate in Hz that the knob `normalisedRate` gives: min x (max / min)^knob. */
     [[nodiscard]] float rateHzFor (float normalisedRate) const noexcept;
 
+    /** The 0..1 rate knob. */
     [[nodiscard]] float getRate() const noexcept { return rate.load (std::memory_order_relaxed); }
+    /** Phase advance per sample. */
     [[nodiscard]] float getIncrement() const noexcept { return increment.load (std::memory_order_relaxed); }
+    /** Current phase, 0 <= phase < 1. Audio thread. */
     [[nodiscard]] float getPhase() const noexcept { return phase; }
+    /** Rates in Hz at knob 0 and knob 1. */
     [[nodiscard]] float getMinRateHz() const noexcept { return minRateHz; }
     [[nodiscard]] float getMaxRateHz() const noexcept { return maxRateHz; }
 

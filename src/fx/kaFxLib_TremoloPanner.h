@@ -36,11 +36,16 @@ public:
         gain 0..16 dB (quadratic); values 0..1. Any thread. */
     void setParameter (const juce::String& id, const float& value) override;
 
+    /** Selected shape 0..6. */
     [[nodiscard]] int getWaveIndex() const noexcept { return waveIndex.load(); }
+    /** LFO rate in Hz as it glides, and its target. */
     [[nodiscard]] float getRateHz() const noexcept { return rateRamp.getCurrentValue(); }
     [[nodiscard]] float getRateTarget() const noexcept { return rateTarget.load(); }
+    /** Channel 1's phase lead in cycles (0..0.5), as it glides. */
     [[nodiscard]] float getWidth() const noexcept { return widthRamp.getCurrentValue(); }
+    /** The Gain control as a linear factor, 1..6.31. */
     [[nodiscard]] float getGainControl() const noexcept { return gainControl.load(); }
+    /** LFO phase, 0 <= phase < 1. Audio thread. */
     [[nodiscard]] float getPhase() const noexcept { return phase; }
 
     /** Per-sample gains of the last block (after the 5 Hz smoother), one channel per processing channel. */
