@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -156,6 +157,45 @@ TEST (KaVowel_UnitProcess, BandsSettleOnTheChosenVowelAndVoice)
             EXPECT_NEAR (katest::Measure::toDb (rig.unit.getBandGain (b)), c.db[b], 1.0e-3) << "vowel " << c.vowel << ", band " << b;
         }
     }
+}
+
+TEST (KaVowel_UnitProcess, SettledResponseIsTheWeightedSumOfFourBandPasses)
+{
+    // Out = 2 x 1.3 x sqrt (0.5) x (0.5 w0 H0 + w1 H1 + w2 H2 + w3 H3) for the centre pan and unity
+    // level, H the band-pass s / (s^2 + k s + 1) with s prewarped to the band's centre: only the
+    // fundamental's band gets the halved input.
+    using Complex = std::complex<double>;
+    const double rate = 44100.0, pi = juce::MathConstants<double>::pi;
+    const auto bandPass = [&] (double centre, double hz, double k)
+    {
+        const Complex z = std::polar (1.0, 2.0 * pi * hz / rate);
+        const Complex s = (z - 1.0) / (z + 1.0) / std::tan (pi * centre / rate);
+        return s / (s * s + k * s + 1.0);
+    };
+
+    for (float resonance : { 1.0f, 0.0f })
+        for (double hz : { 200.0, 1000.0, 2600.0 })
+        {
+            const double k = 0.091 + 0.409 * std::pow (1.0 - resonance, 1.6);
+            Complex sum;
+            for (int b = 0; b < 4; ++b)
+            {
+                const double weight = std::pow (10.0, (b == 0 ? -28.0 : KaVowel_UnitProcess::levelTable[0][b - 1]) / 20.0);
+                sum += (b == 0 ? 0.5 : 1.0) * weight * bandPass (KaVowel_UnitProcess::formantTable[0][0][b], hz, k);
+            }
+            const double expected = 2.0 * 1.3 * std::sqrt (0.5) * std::abs (sum);
+
+            UnitRig rig;
+            rig.set ("_reso", resonance);
+            rig.prepareAgain();
+            auto signal = katest::Signals::make (2, (int) rate);
+            katest::Signals::sine (signal, hz, rate, 0.1f);
+            rig.run (signal);
+            const int length = (int) (0.25 * rate);
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_NEAR (katest::Measure::goertzel (signal, ch, hz, rate, signal.getNumSamples() - length, length) / 0.1, expected, expected * 0.005)
+                    << "resonance " << resonance << ", " << hz << " Hz, channel " << ch;
+        }
 }
 
 TEST (KaVowel_UnitProcess, VowelModulationMovesInWholeStepsReflectedAndWrapped)
