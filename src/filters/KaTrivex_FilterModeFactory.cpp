@@ -5,6 +5,7 @@
 #include "filters/KaTrivex_FilterModeEngine_Reso.h"
 #include "filters/KaTrivex_FilterModeEngine_SVF.h"
 #include "filters/KaTrivex_FilterModeEngine_Vowel.h"
+#include "filters/KaTrivex_FilterModeEngine_Xover.h"
 
 namespace KaTrivex_FilterModeFactory
 {
@@ -16,6 +17,8 @@ std::unique_ptr<KaTrivex_FilterMode_Base> create (int mode)
             return std::make_unique<KaTrivex_FilterModeEngine_SVF>();
         case 1:
             return std::make_unique<KaTrivex_FilterModeEngine_Reso>();
+        case 2:
+            return std::make_unique<KaTrivex_FilterModeEngine_Xover>();
         case 3:
             return std::make_unique<KaTrivex_FilterModeEngine_Dual>();
         case 4:

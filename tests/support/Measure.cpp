@@ -53,6 +53,20 @@ double Measure::goertzel (const juce::AudioBuffer<float>& buffer, int channel, d
     return 2.0 * std::sqrt (juce::jmax (0.0, power)) / n;
 }
 
+double Measure::transferMagnitude (const juce::AudioBuffer<float>& buffer, int channel, double frequencyHz, double sampleRate, int start, int length)
+{
+    const int n = lengthFrom (buffer, start, length);
+    const double w = juce::MathConstants<double>::twoPi * frequencyHz / sampleRate;
+    double re = 0.0, im = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = buffer.getSample (channel, start + i);
+        re += x * std::cos (w * i);
+        im -= x * std::sin (w * i);
+    }
+    return std::sqrt (re * re + im * im);
+}
+
 int Measure::latencyByImpulse (const juce::AudioBuffer<float>& buffer, int channel)
 {
     int index = 0;

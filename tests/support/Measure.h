@@ -13,6 +13,10 @@ struct Measure
     /** Amplitude of the sine component at `frequencyHz` (Goertzel); a full-scale sine gives 1. */
     static double goertzel (const juce::AudioBuffer<float>& buffer, int channel, double frequencyHz, double sampleRate, int start = 0, int length = -1);
 
+    /** Magnitude of the channel's discrete-time Fourier transform at `frequencyHz` (no scaling):
+        for an impulse response that has died away, the system's gain at that frequency. */
+    static double transferMagnitude (const juce::AudioBuffer<float>& buffer, int channel, double frequencyHz, double sampleRate, int start = 0, int length = -1);
+
     /** Index of the largest magnitude sample, the latency of a system fed an impulse at sample 0. */
     static int latencyByImpulse (const juce::AudioBuffer<float>& buffer, int channel);
 
