@@ -102,6 +102,7 @@ void KaTrivex_FilterModeEngine_Xover::setDepthCurve (bool on)
 
 void KaTrivex_FilterModeEngine_Xover::parameterChanged (const juce::String& id, float value)
 {
+    // Host automation may arrive on the audio thread: compare only, never build a string here.
     if (id == "xover_xfreq_lowmid")
     {
         lowMidHz.store (lowMidFrequencyFor (value), relaxed);
@@ -114,14 +115,14 @@ void KaTrivex_FilterModeEngine_Xover::parameterChanged (const juce::String& id, 
     }
 
     for (int b = 0; b < numBands; ++b)
-        if (id == juce::String ("xover_") + bandNames[b] + "_mute")
+        if (id == muteIds[(size_t) b])
         {
             bandGainTargets[(size_t) b].store (1.0f - value, relaxed);
             return;
         }
 
     for (int b = 0; b < numBands; ++b)
-        if (id == juce::String ("xover_") + bandNames[b] + "_byp")
+        if (id == bypassIds[(size_t) b])
         {
             bypassed[(size_t) b].store (value > 0.0f, relaxed);
             return;

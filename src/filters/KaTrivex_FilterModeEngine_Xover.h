@@ -47,6 +47,8 @@ private:
 
     std::array<std::unique_ptr<KaXover_BandProcess>, numBands> bands;
     std::array<juce::StringArray, numBands> bandIds;
+    const std::array<juce::String, numBands> muteIds{ "xover_low_mute", "xover_mid_mute", "xover_high_mute" };
+    const std::array<juce::String, numBands> bypassIds{ "xover_low_byp", "xover_mid_byp", "xover_high_byp" };
     std::array<KaXover_Splitter::ChannelSet, 2> splitters;
 
     // Written by parameter changes (any thread), read once per block.
