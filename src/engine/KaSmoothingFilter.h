@@ -42,7 +42,7 @@ public:
         s2 = b2 * input - a2 * out;
 
         // A non-finite input would stay in the state for good; start again from silence instead.
-        if (!std::isfinite (s1) || !std::isfinite (s2))
+        if (! std::isfinite (s1) || ! std::isfinite (s2))
         {
             s1 = s2 = 0.0;
             return 0.0;
@@ -71,7 +71,7 @@ public:
         was not finite. No locking. */
     bool sanitiseState() noexcept
     {
-        if (!std::isfinite (s1) || !std::isfinite (s2))
+        if (! std::isfinite (s1) || ! std::isfinite (s2))
         {
             s1 = s2 = 0.0;
             return false;
@@ -82,15 +82,6 @@ public:
         if (std::abs (s2) < 1.0e-30)
             s2 = 0.0;
         return true;
-    }
-
-    /** Sets the state the filter would have after settling on a constant input `value`, so that
-        such an input comes out steady from the next sample on. No locking, for callers that hold `lock`. */
-    void setSettledStateUnlocked (double value) noexcept
-    {
-        const double output = value * (b0 + b1 + b2) / (1.0 + a1 + a2);
-        s1 = output - b0 * value;
-        s2 = b2 * value - a2 * output;
     }
 
     [[nodiscard]] bool isActive() const noexcept { return active; }

@@ -240,16 +240,15 @@ void KaXover_BandProcess::applyLevel (const juce::dsp::AudioBlock<float>& band, 
     for (int i = 0; i < n; ++i)
         gain[i] = juce::jlimit (0.0f, 15.0f, g + g * modulation[i]);
 
+    // Start from the gain the band had, not from silence.
+    if (!levelSmootherRunning)
+    {
+        levelSmoother.resetTo (g);
+        levelSmootherRunning = true;
+    }
+
     {
         const juce::SpinLock::ScopedLockType lock (levelSmoother.lock);
-
-        // Start from the gain the band had, not from silence.
-        if (!levelSmootherRunning)
-        {
-            levelSmoother.setSettledStateUnlocked (g);
-            levelSmootherRunning = true;
-        }
-
         for (int i = 0; i < n; ++i)
             gain[i] = (float) levelSmoother.processSingleSampleUnguarded (gain[i]);
         levelSmoother.sanitiseState();
