@@ -2,10 +2,12 @@
 
 #include "fx/KaFxLib_Comp.h"
 #include "fx/KaFxLib_EnvShaper.h"
+#include "fx/KaFxLib_FormantFilter.h"
 #include "fx/KaFxLib_Gate.h"
 #include "fx/KaFxLib_Phaser.h"
 #include "fx/kaFxLib_BitCrusher.h"
 #include "fx/kaFxLib_Clipper.h"
+#include "fx/kaFxLib_FreqShifter.h"
 #include "fx/kaFxLib_ModFx.h"
 #include "fx/kaFxLib_MultiTypeDelay.h"
 #include "fx/kaFxLib_Overdrive.h"
@@ -27,8 +29,12 @@ std::unique_ptr<kaFx_FxUnitBase> KaFxLib_FxUnitFactory::createUnit (int type)
             return std::make_unique<kaFxLib_ModFx> (type - 4);
         case 7:
             return std::make_unique<KaFxLib_Phaser>();
+        case 8:
+            return std::make_unique<KaFxLib_FormantFilter>();
         case 9:
             return std::make_unique<kaFxLib_TremoloPanner>();
+        case 10:
+            return std::make_unique<kaFxLib_FreqShifter>();
         case 12:
             return std::make_unique<KaFxLib_Comp>();
         case 13:
