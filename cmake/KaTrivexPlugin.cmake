@@ -23,7 +23,9 @@ file(GLOB_RECURSE KATRIVEX_SOURCES CONFIGURE_DEPENDS
 target_sources(KaTrivex PRIVATE ${KATRIVEX_SOURCES})
 target_include_directories(KaTrivex PRIVATE "${CMAKE_SOURCE_DIR}/src")
 
-file(GLOB KATRIVEX_RESOURCE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/fonts/*.ttf")
+file(GLOB KATRIVEX_RESOURCE_FILES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/resources/fonts/*.ttf"
+    "${CMAKE_SOURCE_DIR}/resources/icons/*.bin")
 if(KATRIVEX_RESOURCE_FILES)
     juce_add_binary_data(KaTrivexResources
         HEADER_NAME KaTrivexResources.h
