@@ -2,6 +2,7 @@
 #include "gui/lookandfeel/KaCLAF_ColorButton.h"
 #include "gui/lookandfeel/KaTrivex_CommonColor.h"
 #include "support/LookAndFeelRig.h"
+#include "support/PointerDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +170,53 @@ TEST (KaCLAF_ColorButton, SwatchGradientFromTheDesignsWorkedExample)
         EXPECT_TRUE (swatch.path.contains (1.2f, 1.2f)) << name;
         EXPECT_TRUE (swatch.path.contains (0.1f, 4.1f)) << name;
     }
+}
+
+//==============================================================================
+TEST (RealPointer, FlatPushButtonFollowsTheRealMouse)
+{
+    if (!katest::PointerDriver::isAvailable())
+        GTEST_SKIP() << "no display";
+
+    const katest::ScopedDefaultLookAndFeel embedded;
+    PushRig rig ("R", 40, 32);
+    katest::PointerDriver pointer;
+    pointer.showOnDesktop (rig.widget, { 200, 200 });
+    ASSERT_TRUE (rig.widget.isShowing());
+
+    const auto textColour = [&]
+    {
+        const auto rec = katest::recordComponent (rig.widget);
+        return rec.texts.empty() ? juce::Colour() : rec.texts[0].colour;
+    };
+
+    pointer.moveTo ({ 20, 20 });
+    ASSERT_TRUE (pointer.waitFor ([&]
+                                  { return !rig.widget.isMouseOver(); }));
+    EXPECT_EQ (textColour(), rig.textOff);
+
+    pointer.moveOver (rig.widget);
+    ASSERT_TRUE (pointer.waitFor ([&]
+                                  { return rig.widget.isOver(); }));
+    EXPECT_EQ (textColour(), katest::designBrighter (rig.textOff, 0.3f));
+
+    if (pointer.press())
+    {
+        ASSERT_TRUE (pointer.waitFor ([&]
+                                      { return rig.widget.isDown(); }));
+        const auto rec = katest::recordComponent (rig.widget);
+        ASSERT_FALSE (rec.fills.empty());
+        EXPECT_EQ (rec.fills[0].kind, RecordedFill::Kind::rect);
+        EXPECT_EQ (rec.fills[0].colour(), rig.on);
+        ASSERT_EQ (rec.texts.size(), 1u);
+        EXPECT_EQ (rec.texts[0].colour, rig.textOn);
+        pointer.release();
+        EXPECT_TRUE (pointer.waitFor ([&]
+                                      { return !rig.widget.isDown(); }));
+    }
+
+    pointer.moveTo ({ 20, 20 });
+    EXPECT_TRUE (pointer.waitFor ([&]
+                                  { return !rig.widget.isOver(); }));
+    rig.widget.removeFromDesktop();
 }
