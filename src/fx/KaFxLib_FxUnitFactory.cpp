@@ -7,6 +7,7 @@
 #include "fx/KaFxLib_Phaser.h"
 #include "fx/kaFxLib_BitCrusher.h"
 #include "fx/kaFxLib_Clipper.h"
+#include "fx/kaFxLib_DattoroReverb_Main.h"
 #include "fx/kaFxLib_FreqShifter.h"
 #include "fx/kaFxLib_ModFx.h"
 #include "fx/kaFxLib_MultiTypeDelay.h"
@@ -35,6 +36,8 @@ std::unique_ptr<kaFx_FxUnitBase> KaFxLib_FxUnitFactory::createUnit (int type)
             return std::make_unique<kaFxLib_TremoloPanner>();
         case 10:
             return std::make_unique<kaFxLib_FreqShifter>();
+        case 11:
+            return std::make_unique<kaFxLib_DattoroReverb_Main>();
         case 12:
             return std::make_unique<KaFxLib_Comp>();
         case 13:

@@ -34,16 +34,7 @@ void kaFxLib_DelayFxBase::prepareLine (bool stereo, int length) noexcept
 
 void kaFxLib_DelayFxBase::readAllpass (float& output, const float& coefficient, float& state, const float* channelData, int position, int delay, int length) const noexcept
 {
-    int p = position - delay;
-    if (p < 0)
-        p += length;
-    int q = p - 1;
-    if (q < 0)
-        q += length;
-
-    const float y = coefficient * channelData[p] + channelData[q] - coefficient * state;
-    state = y;
-    output = y;
+    output = allpassRead (coefficient, state, channelData, position, delay, length);
 }
 
 float kaFxLib_DelayFxBase::readTap (int tapIndex, int channel, float timeSeconds) noexcept

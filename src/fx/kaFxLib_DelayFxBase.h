@@ -22,6 +22,21 @@ public:
         y = w s[p] + s[p - 1] - w state; writes y to `output` and `state`. */
     virtual void readAllpass (float& output, const float& coefficient, float& state, const float* channelData, int writePosition, int delaySamples, int lineLength) const noexcept;
 
+    /** The same read for a line kept outside a delay unit; returns y. */
+    static float allpassRead (const float& coefficient, float& state, const float* channelData, int writePosition, int delaySamples, int lineLength) noexcept
+    {
+        int p = writePosition - delaySamples;
+        if (p < 0)
+            p += lineLength;
+        int q = p - 1;
+        if (q < 0)
+            q += lineLength;
+
+        const float y = coefficient * channelData[p] + channelData[q] - coefficient * state;
+        state = y;
+        return y;
+    }
+
     /** A tap's delayed sample; the base has no taps. */
     virtual float readTap (int tapIndex, int channel, float timeSeconds) noexcept;
 
