@@ -50,9 +50,6 @@ public:
 
     [[nodiscard]] float getCoefficient() const noexcept { return coefficient; }
 
-    /** The LFO shape 0.46 - 0.5 cos (2 pi x) + 0.04 cos (4 pi x) at phase x as the 128-point table gives it. */
-    [[nodiscard]] float modulationAt (float x) const noexcept { return modulationTable.processSample (x); }
-
 private:
     void refreshRead() noexcept;
 

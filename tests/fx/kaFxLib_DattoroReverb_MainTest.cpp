@@ -238,6 +238,29 @@ TEST_F (ReverbFixture, InputIsSummedToMono)
         EXPECT_LT (katest::Measure::peak (opposite, ch), 1.0e-6f) << "channel " << ch;
 }
 
+TEST_F (ReverbFixture, MonoBlockRunsTheLeftSideOfTheHalvedInput)
+{
+    // One channel enters at half level; a stereo pair enters as 0.707 x their half-level sum.
+    katest::FxUnitRig monoRig (rate, 512, 1.0f, 1);
+    kaFxLib_DattoroReverb_Main mono;
+    monoRig.prepare (mono);
+    auto monoSignal = katest::Signals::make (1, (int) (0.5 * rate));
+    katest::Signals::noise (monoSignal, 0.5f);
+    monoRig.run (mono, monoSignal);
+
+    rig.prepare (reverb);
+    auto stereo = noise (0.5);
+    stereo.applyGain (0.5f / 0.707f);
+    rig.run (reverb, stereo);
+
+    double difference = 0.0;
+    for (int i = 0; i < monoSignal.getNumSamples(); ++i)
+        difference += std::pow ((double) monoSignal.getSample (0, i) - stereo.getSample (0, i), 2.0);
+    const double level = katest::Measure::rms (stereo, 0);
+    EXPECT_GT (level, 0.01);
+    EXPECT_LT (std::sqrt (difference / monoSignal.getNumSamples()), level * 1.0e-3);
+}
+
 TEST_F (ReverbFixture, OutputCarriesNoDc)
 {
     rig.prepare (reverb);
