@@ -1,9 +1,6 @@
 #include "BenchCounters.h"
-#include "engine/KaMod_EnvF.h"
-#include "engine/KaMod_LFO.h"
-#include "engine/KaMod_MPEnv.h"
-#include "engine/KaMod_StepLFO.h"
-#include "engine/KaMod_StepSEQ.h"
+#include "BenchRigs.h"
+#include "engine/KaTrivex_ModManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,98 +8,94 @@
 
 namespace
 {
-constexpr double benchRate = 48000.0;
-constexpr int benchBlock = 512;
-
-// Runs one modulation source per iteration block over a noise input, as a selected slot runs it.
-void runSource (benchmark::State& state, KaModEngine_UnitBase& source, bool playing)
+// Modulation source type 0..4 of slot 1, set up through the modulation section and run alone on
+// noise with the transport playing at 120 BPM (see benchrig::modSource). Arguments: type, variant,
+// sample rate, block size.
+void modSource (benchmark::State& state)
 {
-    source.prepare ({ benchRate, (juce::uint32) benchBlock, 2 });
+    const int type = (int) state.range (0);
+    const int variant = (int) state.range (1);
+    const double sampleRate = (double) state.range (2);
+    const int blockSize = (int) state.range (3);
 
-    juce::AudioBuffer<float> input (2, benchBlock);
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < benchBlock; ++i)
-            input.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+    KaTrivex_ModManager manager;
+    for (const auto& [id, value] : benchrig::modSource (type, 0, variant))
+        manager.parameterChanged (id, value);
+    manager.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    manager.setBpm (120.0f);
+
+    auto* source = manager.getEngine (0, type);
+    if (type == 4)
+        source->setTable (benchrig::envelopeTable());
+
+    juce::AudioBuffer<float> input (2, blockSize);
+    benchrig::NoiseLoop noise (blockSize);
     juce::dsp::AudioBlock<float> block (input);
     const KaModEngine_UnitBase::Context context (block);
-    std::vector<float> out (benchBlock);
+    std::vector<float> out ((size_t) blockSize);
 
+    const juce::ScopedNoDenormals noDenormals;
     float ppq = 0.0f;
     for (auto _ : state)
     {
-        source.process (out.data(), context, playing, ppq, benchBlock);
-        ppq += (float) (benchBlock / benchRate * 2.0); // 120 BPM
+        noise.next (input);
+        source->process (out.data(), context, true, ppq, blockSize);
+        ppq += (float) (blockSize / sampleRate * 2.0);
         benchmark::DoNotOptimize (out.data());
     }
 
-    reportPerFrame (state, benchBlock, benchRate);
+    reportPerFrame (state, blockSize, sampleRate);
 }
 
-void lfo (benchmark::State& state)
+void modSourceCases (benchmark::internal::Benchmark* b)
 {
-    KaMod_LFO source (0);
-    source.paramIds.addArray ({ "m1_lfo_wave", "m1_lfo_rate", "m1_lfo_sync", "m1_lfo_ph" });
-    source.initialize();
-    source.parameterChanged ("m1_lfo_wave", (float) state.range (0));
-    source.parameterChanged ("m1_lfo_rate", 0.8f);
-    runSource (state, source, true);
+    b->ArgNames ({ "type", "variant", "rate", "block" });
+    for (int type = 0; type < KaTrivex_ModManager::numTypes; ++type)
+        for (const auto& [rate, block] : { std::pair{ 48000, 512 }, { 96000, 64 } })
+            b->Args ({ type, 0, rate, block });
+
+    // The LFO's random wave, the step LFO with full swing, the step sequencer's random direction.
+    b->Args ({ 0, 7, 48000, 512 });
+    b->Args ({ 1, 1, 48000, 512 });
+    b->Args ({ 2, 4, 48000, 512 });
 }
 
-void envelopeFollower (benchmark::State& state)
+// Both slots running, with their smoothing, as the engine calls the section each block.
+void modSection (benchmark::State& state)
 {
-    KaMod_EnvF source (0);
-    source.paramIds.addArray ({ "m1_envf_hp", "m1_envf_lp", "m1_envf_atk", "m1_envf_rel", "m1_envf_gn", "m1_envf_lev" });
-    source.initialize();
-    for (const auto& [id, value] : { std::pair{ "m1_envf_hp", 0.0f }, { "m1_envf_lp", 1.0f }, { "m1_envf_atk", 0.5f }, { "m1_envf_rel", 0.5f }, { "m1_envf_gn", 0.5f }, { "m1_envf_lev", 1.0f } })
-        source.parameterChanged (id, value);
-    runSource (state, source, false);
-}
+    const double sampleRate = (double) state.range (0);
+    const int blockSize = (int) state.range (1);
 
-// Sixteenth steps with the Sin wave; arg 1 turns full swing on.
-void stepLfo (benchmark::State& state)
-{
-    KaMod_StepLFO source (0);
-    source.parameterChanged ("m1_slfo_spd", 3.0f);
-    source.parameterChanged ("m1_slfo_swg", (float) state.range (0));
-    for (int j = 1; j <= 16; ++j)
-        source.parameterChanged ("m1_slfo_vl" + juce::String (j), (float) j / 16.0f);
-    runSource (state, source, true);
-}
+    KaTrivex_ModManager manager;
+    for (const auto& settings : { benchrig::modSource (1, 0), benchrig::modSource (4, 1) })
+        for (const auto& [id, value] : settings)
+            manager.parameterChanged (id, value);
+    manager.parameterChanged ("m1_smth", 0.5f);
+    manager.parameterChanged ("m2_smth", 0.5f);
+    manager.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    manager.setBpm (120.0f);
+    manager.getEngine (1, 4)->setTable (benchrig::envelopeTable());
 
-// 1/32 steps; arg 0 forward, 4 random (a clock reseed at every step).
-void stepSequencer (benchmark::State& state)
-{
-    KaMod_StepSEQ source (0);
-    source.paramIds.addArray ({ "m1_sseq_dir", "m1_sseq_spd", "m1_sseq_start", "m1_sseq_size", "m1_sseq_swg" });
-    for (int j = 1; j <= 16; ++j)
-        source.stepParamMap.set ("m1_sseq_vl" + juce::String (j), 16 + j - 1);
-    source.makeStepOrderTables();
-    source.initialize();
-    source.parameterChanged ("m1_sseq_dir", (float) state.range (0));
-    source.parameterChanged ("m1_sseq_spd", 0.0f);
-    for (int j = 1; j <= 16; ++j)
-        source.parameterChanged ("m1_sseq_vl" + juce::String (j), (float) j / 16.0f);
-    runSource (state, source, true);
-}
+    juce::AudioBuffer<float> input (2, blockSize), modBuffer (2, blockSize + 1);
+    benchrig::NoiseLoop noise (blockSize);
+    juce::dsp::AudioBlock<float> block (input);
+    const juce::dsp::ProcessContextReplacing<float> context (block);
 
-void multiPointEnvelope (benchmark::State& state)
-{
-    KaMod_MPEnv source (0);
-    source.paramIds.addArray ({ "m1_mpenv_frate", "m1_mpenv_srate", "m1_mpenv_sync" });
-    source.initialize();
-    juce::Array<float> table;
-    for (int i = 0; i < KaMod_MPEnv::tableSize; ++i)
-        table.add ((float) i / 1023.0f);
-    source.setTable (table);
-    source.parameterChanged ("m1_mpenv_frate", 0.8f);
-    runSource (state, source, true);
+    const juce::ScopedNoDenormals noDenormals;
+    float ppq = 0.0f;
+    for (auto _ : state)
+    {
+        noise.next (input);
+        manager.process (modBuffer, context, true, ppq, blockSize);
+        ppq += (float) (blockSize / sampleRate * 2.0);
+        benchmark::DoNotOptimize (modBuffer.getReadPointer (0));
+    }
+
+    reportPerFrame (state, blockSize, sampleRate);
 }
 } // namespace
 
-// Sin and the random wave of the LFO; the follower with its band filters.
-BENCHMARK (lfo)->Arg (0)->Arg (7)->Unit (benchmark::kMicrosecond);
-BENCHMARK (envelopeFollower)->Unit (benchmark::kMicrosecond);
-BENCHMARK (stepLfo)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
-BENCHMARK (stepSequencer)->Arg (0)->Arg (4)->Unit (benchmark::kMicrosecond);
-BENCHMARK (multiPointEnvelope)->Unit (benchmark::kMicrosecond);
+BENCHMARK (modSource)->Apply (modSourceCases)->Unit (benchmark::kMicrosecond);
+
+// Step LFO in slot 1 and multi-point envelope in slot 2, smoothing on.
+BENCHMARK (modSection)->ArgNames ({ "rate", "block" })->Args ({ 48000, 512 })->Args ({ 96000, 64 })->Unit (benchmark::kMicrosecond);

@@ -1,35 +1,143 @@
 #include "BenchCounters.h"
+#include "BenchRigs.h"
 #include "processor/KatrivexAudioProcessor.h"
+#include "support/FakePlayHead.h"
+#include "support/TestProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 namespace
 {
-// The whole processor's block path; reports ns per frame and the real-time factor.
-void processorBlock (benchmark::State& state)
+enum Configuration
 {
-    const double sampleRate = (double) state.range (0);
-    const int blockSize = (int) state.range (1);
+    defaults = 0,       // the processor as constructed: SVF, limiter on, effect slots off
+    heaviestDual = 1,   // Dual serial, both units on
+    heaviestReso = 2,   // Reso with its LFOs, follower and drive
+    defaultsMoving = 3, // the defaults with all 610 parameters written once per block
+};
 
-    KatrivexAudioProcessor processor;
+void set (KatrivexAudioProcessor& processor, const benchrig::Settings& settings)
+{
+    for (const auto& [id, value] : settings)
+    {
+        auto* parameter = processor.parameterState->getParameter (id);
+        jassert (parameter != nullptr);
+        if (parameter != nullptr)
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+}
+
+/** The heaviest realistic set-up: the filter mode busy, reverb in slot 1, ping-pong delay in slot 2,
+    a step LFO and a multi-point envelope in the modulation slots, EQ, amp/pan modulation and limiter. */
+void makeHeaviest (KatrivexAudioProcessor& processor, int mode)
+{
+    set (processor, benchrig::filterMode (mode));
+    set (processor, benchrig::fxType (11, 0));
+    set (processor, benchrig::fxType (1, 1));
+    set (processor, benchrig::modSource (1, 0));
+    set (processor, benchrig::modSource (4, 1));
+    set (processor, { { "eq_on", 1.0f }, { "eq_low_g", 0.7f }, { "eq_mid_g", 0.4f }, { "eq_hi_g", 0.6f }, { "out_lim", 1.0f }, { "filt_amp_m1", 0.7f }, { "filt_pan_m2", 0.7f }, { "m1_smth", 0.3f }, { "m2_smth", 0.3f } });
+    processor.engine->getModManager()->getEngine (1, 4)->setTable (benchrig::envelopeTable());
+}
+
+/** Every parameter as a host writes automation on the audio thread: continuous ones alternate between
+    their default and a value 1 % of the range away; stepped ones (modes, types, switches) are written
+    with the value they hold, so the configuration stays the default one. */
+class ParameterMover
+{
+public:
+    explicit ParameterMover (KatrivexAudioProcessor& processor)
+    {
+        for (auto* parameter : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            const float value = ranged->getValue();
+            const bool stepped = ranged->getNormalisableRange().interval > 0.0f;
+            const float other = stepped ? value : (value <= 0.99f ? value + 0.01f : value - 0.01f);
+            moves.push_back ({ ranged, value, other });
+        }
+    }
+
+    void writeAll() noexcept
+    {
+        flip = !flip;
+        for (const auto& move : moves)
+        {
+            const float value = flip ? move.other : move.home;
+            move.parameter->setValue (value);
+            move.parameter->sendValueChangedMessageToListeners (value);
+        }
+    }
+
+    [[nodiscard]] size_t size() const noexcept { return moves.size(); }
+
+private:
+    struct Move
+    {
+        juce::RangedAudioParameter* parameter;
+        float home, other;
+    };
+    std::vector<Move> moves;
+    bool flip = false;
+};
+
+// The whole processor on a playing transport at 120 BPM. The timed loop runs on a thread of its own,
+// as a host's audio thread is not its message thread. Arguments: configuration, sample rate, block size.
+void processor (benchmark::State& state)
+{
+    const auto configuration = (Configuration) state.range (0);
+    const double sampleRate = (double) state.range (1);
+    const int blockSize = (int) state.range (2);
+
+    katest::TestProcessor testProcessor;
+    auto& processor = testProcessor.processor;
+    if (configuration == heaviestDual || configuration == heaviestReso)
+        makeHeaviest (processor, configuration == heaviestDual ? 3 : 1);
+
+    katest::FakePlayHead playHead;
+    playHead.setPlaying (true);
+    processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+    ParameterMover mover (processor);
+    const bool moving = configuration == defaultsMoving;
+    if (moving)
+        state.counters["parameters"] = (double) mover.size();
 
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    benchrig::NoiseLoop input (blockSize);
     juce::MidiBuffer midi;
-    for (auto _ : state)
-    {
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
+
+    std::thread audioThread ([&]
+                             {
+                                 for (auto _ : state)
+                                 {
+                                     input.next (buffer);
+                                     if (moving)
+                                         mover.writeAll();
+                                     processor.processBlock (buffer, midi);
+                                     playHead.advance (blockSize, sampleRate);
+                                     benchmark::DoNotOptimize (buffer.getReadPointer (0));
+                                 } });
+    audioThread.join();
 
     reportPerFrame (state, blockSize, sampleRate);
+    processor.setPlayHead (nullptr);
+}
+
+void processorCases (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "config", "rate", "block" });
+    for (int configuration = defaults; configuration <= defaultsMoving; ++configuration)
+        for (const auto& [rate, block] : { std::pair{ 48000, 512 }, { 96000, 64 } })
+            b->Args ({ configuration, rate, block });
 }
 } // namespace
 
-BENCHMARK (processorBlock)->Args ({ 48000, 512 })->Args ({ 96000, 64 })->Unit (benchmark::kMicrosecond);
+// Budgets for the heaviest configuration (1 or 2, whichever costs more): under 830 ns per stereo frame
+// at 48 kHz / 512 (4 % of a core), under 6 % of a core at 96 kHz / 64. Configuration 3 adds under 10 %
+// to configuration 0.
+BENCHMARK (processor)->Apply (processorCases)->Unit (benchmark::kMicrosecond);

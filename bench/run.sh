@@ -1,5 +1,91 @@
 #!/usr/bin/env bash
-# Runs every benchmark of a Release build made by ./test.sh or ./run.sh.
+# Runs the benchmarks of the Release build in build/ (made by ./test.sh or ./run.sh).
+#
+#   bench/run.sh                    builds the benchmarks and the memory tool, runs every benchmark
+#                                   REPETITIONS times (5) and writes the medians, the budgets and the
+#                                   memory figures to bench/RESULTS.md
+#   bench/run.sh --benchmark_...    runs the benchmark program with these arguments only
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec build/bench/KaTrivexBench --benchmark_counters_tabular=true "$@"
+
+bench=build/bench/KaTrivexBench
+if [ $# -gt 0 ]; then
+    exec "$bench" --benchmark_counters_tabular=true "$@"
+fi
+
+cmake --build build --target KaTrivexBench KaTrivexMemory >/dev/null
+
+repetitions=${REPETITIONS:-5}
+json=build/bench-results.json
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+"$bench" --benchmark_counters_tabular=true --benchmark_repetitions="$repetitions" \
+    --benchmark_report_aggregates_only=true --benchmark_min_time=0.3 \
+    --benchmark_out="$json" --benchmark_out_format=json
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+memory=build/memory-results.txt
+: >"$memory"
+for rate in 48000 192000; do
+    build/tools/KaTrivexMemory "$rate" 512 >>"$memory"
+done
+
+cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -n 1)
+cores=$(nproc)
+python3 - "$json" "$memory" "$cpu" "$cores" "$load_before" "$load_after" "$repetitions" >bench/RESULTS.md <<'PY'
+import json, sys, datetime
+
+json_path, memory_path, cpu, cores, load_before, load_after, repetitions = sys.argv[1:]
+runs = json.load(open(json_path))["benchmarks"]
+medians = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
+
+def ns(name): return medians[name]["ns_per_frame"]
+def rate_of(name): return next(int(p.split(":")[1]) for p in name.split("/") if p.startswith("rate:"))
+def core_pct(name): return 100.0 / medians[name]["realtime_x"]
+
+out = []
+out.append("# Benchmark results\n")
+out.append(f"- Machine: {cpu} ({cores} logical cores, shared with other builds)")
+out.append(f"- Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
+out.append(f"- Load average (1, 5, 15 min) before: {load_before}; after: {load_after}")
+out.append(f"- Figures: median of {repetitions} repetitions, CPU time of the running thread; stereo throughout")
+out.append("- Written by `bench/run.sh`\n")
+
+def row_cells(name):
+    return f"| {ns(name):.1f} | {medians[name]['realtime_x']:.0f} | {core_pct(name):.2f} |"
+
+out.append("## Budgets\n")
+out.append("| What | Rate / block | Figure | Budget | Met |")
+out.append("| --- | --- | --- | --- | --- |")
+for rate, block, pct_budget in ((48000, 512, 4.0), (96000, 64, 6.0)):
+    names = {c: f"processor/config:{c}/rate:{rate}/block:{block}" for c in range(4)}
+    if not all(n in medians for n in names.values()):
+        continue
+    heavy = max((1, 2), key=lambda c: ns(names[c]))
+    label = "Dual serial" if heavy == 1 else "Reso"
+    figure = f"{ns(names[heavy]):.0f} ns per frame, {core_pct(names[heavy]):.2f} % of a core"
+    if rate == 48000:
+        budget, met = "830 ns per frame (4 %)", ns(names[heavy]) < 830.0
+    else:
+        budget, met = f"{pct_budget:.0f} % of a core", core_pct(names[heavy]) < pct_budget
+    out.append(f"| Heaviest configuration ({label}) | {rate} / {block} | {figure} | {budget} | {'yes' if met else 'no'} |")
+    extra = ns(names[3]) / ns(names[0]) - 1.0
+    out.append(f"| All 610 parameters written every block, over the defaults | {rate} / {block} | +{100 * extra:.1f} % | under +10 % | {'yes' if extra < 0.10 else 'no'} |")
+
+out.append("\n## Resident memory added by one instance\n")
+out.append("| Rate | Block | Constructed (MiB) | After prepareToPlay (MiB) | After 1 s of audio (MiB) | Second instance, prepared (MiB) |")
+out.append("| --- | --- | --- | --- | --- | --- |")
+out.extend(line.rstrip("\n") for line in open(memory_path) if line.strip())
+
+out.append("\n## Every benchmark\n")
+out.append("Processor configurations: 0 defaults, 1 heaviest with Dual serial, 2 heaviest with Reso, 3 defaults with all "
+           "parameters written every block. Filter modes 0 SVF, 1 Reso, 2 Xover, 3 Dual, 4 Vowel; effect types 0..17 in "
+           "the order of the type menu; modulation sources 0 LFO, 1 step LFO, 2 step sequencer, 3 envelope follower, "
+           "4 multi-point envelope.\n")
+out.append("| Benchmark | ns per frame | Real-time factor | % of a core |")
+out.append("| --- | --- | --- | --- |")
+for r in runs:
+    if r.get("aggregate_name") == "median" and "ns_per_frame" in r:
+        out.append(f"| `{r['run_name']}` " + row_cells(r["run_name"]))
+print("\n".join(out))
+PY
+echo "Wrote bench/RESULTS.md"
