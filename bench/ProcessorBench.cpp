@@ -15,7 +15,8 @@ enum Configuration
     defaults = 0,       // the processor as constructed: SVF, limiter on, effect slots off
     heaviestDual = 1,   // Dual serial, both units on
     heaviestReso = 2,   // Reso with its LFOs, follower and drive
-    defaultsMoving = 3, // the defaults with all 610 parameters written once per block
+    defaultsMoving = 3, // the defaults with all 610 parameters written once per block, as a host does
+    defaultsRouted = 4, // the same changes handed straight to the engine, without JUCE's parameter layer
 };
 
 void set (KatrivexAudioProcessor& processor, const benchrig::Settings& settings)
@@ -77,6 +78,7 @@ private:
     struct Move
     {
         juce::RangedAudioParameter* parameter;
+        juce::String id;
         float home, other;
     };
     std::vector<Move> moves;
@@ -103,8 +105,8 @@ void processor (benchmark::State& state)
     processor.prepareToPlay (sampleRate, blockSize);
 
     ParameterMover mover (processor);
-    const bool moving = configuration == defaultsMoving;
-    if (moving)
+    const bool moving = configuration == defaultsMoving, routed = configuration == defaultsRouted;
+    if (moving || routed)
         state.counters["parameters"] = (double) mover.size();
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -118,6 +120,8 @@ void processor (benchmark::State& state)
                                      input.next (buffer);
                                      if (moving)
                                          mover.writeAll();
+                                     if (routed)
+                                         mover.routeAll (*processor.engine);
                                      processor.processBlock (buffer, midi);
                                      playHead.advance (blockSize, sampleRate);
                                      benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -131,7 +135,7 @@ void processor (benchmark::State& state)
 void processorCases (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "config", "rate", "block" });
-    for (int configuration = defaults; configuration <= defaultsMoving; ++configuration)
+    for (int configuration = defaults; configuration <= defaultsRouted; ++configuration)
         for (const auto& [rate, block] : { std::pair{ 48000, 512 }, { 96000, 64 } })
             b->Args ({ configuration, rate, block });
 }
@@ -139,5 +143,5 @@ void processorCases (benchmark::internal::Benchmark* b)
 
 // Budgets for the heaviest configuration (1 or 2, whichever costs more): under 830 ns per stereo frame
 // at 48 kHz / 512 (4 % of a core), under 6 % of a core at 96 kHz / 64. Configuration 3 adds under 10 %
-// to configuration 0.
+// to configuration 0; configuration 4 shows how much of that is the engine's own routing.
 BENCHMARK (processor)->Apply (processorCases)->Unit (benchmark::kMicrosecond);

@@ -129,6 +129,12 @@ void KaTrivex_MainEngine::buildSectionParamIdLists()
     for (auto [list, prefix] : { std::pair { &fx1Ids, "fx1" }, std::pair { &fx2Ids, "fx2" } })
         for (const char* suffix : { "_on", "_typ", "_mix", "_k1", "_k2", "_k3", "_k4", "_b1", "_b2", "_b3", "_b4" })
             list->add (juce::String (prefix) + suffix);
+
+    // In the order parameterChanged consults the lists.
+    sectionIndex.clear();
+    int section = 0;
+    for (auto* list : { &svfIds, &resoIds, &xoverIds, &dualIds, &vowelIds, &eqIds, &ampIds, &mainIds, &fx1Ids, &fx2Ids })
+        sectionIndex.addList (*list, section++);
 }
 
 int KaTrivex_MainEngine::getNumSectionIds() const
@@ -253,29 +259,29 @@ void KaTrivex_MainEngine::restartOutputFade() noexcept
 //==============================================================================
 void KaTrivex_MainEngine::parameterChanged (const juce::String& paramId, float value)
 {
-    const juce::StringArray* filterLists[] = { &svfIds, &resoIds, &xoverIds, &dualIds, &vowelIds };
-    for (int mode = 0; mode < 5; ++mode)
+    // The first of the ten lists that holds the ID, found at once (host automation may write every
+    // parameter on every block).
+    const int section = sectionIndex.find (paramId);
+
+    if (section >= 0 && section < 5)
     {
-        if (filterLists[mode]->contains (paramId))
-        {
-            filterEngines[mode]->parameterChanged (paramId, value);
-            return;
-        }
+        filterEngines[section]->parameterChanged (paramId, value);
+        return;
     }
 
-    if (eqIds.contains (paramId))
+    if (section == 5)
     {
         eq->parameterChanged (paramId, value);
         return;
     }
 
-    if (ampIds.contains (paramId))
+    if (section == 6)
     {
         amp->parameterChanged (paramId, value);
         return;
     }
 
-    if (mainIds.contains (paramId))
+    if (section == 7)
     {
         if (paramId == "filt_mode")
         {
@@ -309,13 +315,13 @@ void KaTrivex_MainEngine::parameterChanged (const juce::String& paramId, float v
         return;
     }
 
-    if (fx1Ids.contains (paramId))
+    if (section == 8)
     {
         fxSlots[0]->parameterChanged (paramId, value);
         return;
     }
 
-    if (fx2Ids.contains (paramId))
+    if (section == 9)
     {
         fxSlots[1]->parameterChanged (paramId, value);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KaLimiter.h"
+#include "engine/KaParamIdIndex.h"
 #include "engine/KaProcBase.h"
 #include "engine/KaRingBuffer.h"
 #include "engine/KaTrivex_Eq.h"
@@ -85,6 +86,7 @@ private:
     void restartOutputFade() noexcept;
 
     FilterFactory makeFilterEngine;
+    KaParamIdIndex sectionIndex; // the ten ID lists, found by ID at once
 
     // Values written by parameter changes on any thread.
     std::atomic<int> filterMode { 0 };

@@ -53,6 +53,12 @@ void KaTrivex_ModManager::buildParamIdLists()
     fill (2, stepSeq, stepSeqSteps, (int) std::size (stepSeqSteps));
     fill (3, envFollower, nullptr, 0);
     fill (4, mpEnv, nullptr, 0);
+
+    // In the order parameterChanged searched the lists: type by type, slot by slot.
+    idIndex.clear();
+    for (int type = 0; type < numTypes; ++type)
+        for (int slot = 0; slot < numSlots; ++slot)
+            idIndex.addList (idLists[(size_t) type][(size_t) slot], type * numSlots + slot);
 }
 
 void KaTrivex_ModManager::createEngines()
@@ -208,13 +214,9 @@ void KaTrivex_ModManager::parameterChanged (const juce::String& id, float value)
         }
     }
 
-    for (int type = 0; type < numTypes; ++type)
-        for (int slot = 0; slot < numSlots; ++slot)
-            if (idLists[(size_t) type][(size_t) slot].contains (id))
-            {
-                engines[(size_t) slot][type]->parameterChanged (id, value);
-                return;
-            }
+    const int owner = idIndex.find (id);
+    if (owner >= 0)
+        engines[(size_t) (owner % numSlots)][owner / numSlots]->parameterChanged (id, value);
 }
 
 KaModEngine_UnitBase* KaTrivex_ModManager::getEngine (int slot, int type) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KaModEngine_UnitBase.h"
+#include "engine/KaParamIdIndex.h"
 #include "engine/KaSmoothingFilter.h"
 
 #include <array>
@@ -69,6 +70,7 @@ private:
 
     // Per type, per slot: the IDs that go to that source.
     std::array<std::array<juce::StringArray, numSlots>, numTypes> idLists;
+    KaParamIdIndex idIndex; // the same lists, found by ID at once
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_ModManager)
 };
