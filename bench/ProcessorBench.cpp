@@ -57,10 +57,11 @@ public:
             const float value = ranged->getValue();
             const bool stepped = ranged->getNormalisableRange().interval > 0.0f;
             const float other = stepped ? value : (value <= 0.99f ? value + 0.01f : value - 0.01f);
-            moves.push_back ({ ranged, value, other });
+            moves.push_back ({ ranged, ranged->getParameterID(), value, other });
         }
     }
 
+    /** Through the parameters and their listeners, as a host's automation arrives. */
     void writeAll() noexcept
     {
         flip = !flip;
@@ -70,6 +71,14 @@ public:
             move.parameter->setValue (value);
             move.parameter->sendValueChangedMessageToListeners (value);
         }
+    }
+
+    /** The same values in range units, straight to the engine's router. */
+    void routeAll (KaTrivex_MainEngine& engine) noexcept
+    {
+        flip = !flip;
+        for (const auto& move : moves)
+            engine.parameterChanged (move.id, move.parameter->convertFrom0to1 (flip ? move.other : move.home));
     }
 
     [[nodiscard]] size_t size() const noexcept { return moves.size(); }
