@@ -50,5 +50,6 @@ void fxTypeCases (benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-// Budget: under 80 ns per stereo frame for each distortion type (15..17).
+// Budgets at 48 kHz / 512: under 80 ns per stereo frame for each distortion type (15..17), under
+// 120 ns for the formant (8) and the frequency shifter (10).
 BENCHMARK (fxType)->Apply (fxTypeCases)->Unit (benchmark::kMicrosecond);
