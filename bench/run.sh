@@ -78,7 +78,8 @@ out.extend(line.rstrip("\n") for line in open(memory_path) if line.strip())
 
 out.append("\n## Every benchmark\n")
 out.append("Processor configurations: 0 defaults, 1 heaviest with Dual serial, 2 heaviest with Reso, 3 defaults with all "
-           "parameters written every block. Filter modes 0 SVF, 1 Reso, 2 Xover, 3 Dual, 4 Vowel; effect types 0..17 in "
+           "parameters written every block through the parameters, 4 the same changes handed straight to the "
+           "engine. Filter modes 0 SVF, 1 Reso, 2 Xover, 3 Dual, 4 Vowel; effect types 0..17 in "
            "the order of the type menu; modulation sources 0 LFO, 1 step LFO, 2 step sequencer, 3 envelope follower, "
            "4 multi-point envelope.\n")
 out.append("| Benchmark | ns per frame | Real-time factor | % of a core |")
