@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/KaTrivex_CLAF_XFreqKnob.h"
 #include "support/GuiRender.h"
+#include "support/PointerDriver.h"
 #include "support/RecordingContext.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +116,53 @@ TEST_F (XFreqFixture, AWiderAreaKeepsTheRadiusAndMovesTheCentre)
     const auto rec = record();
     ASSERT_EQ (rec.fills.size(), 3u);
     EXPECT_NEAR (rec.fills[1].bounds.getCentreX(), 40.0f, 1.0e-3f);
+}
+
+// Runs one at a time (ctest resource lock): it moves the display's only pointer.
+TEST (RealPointer, XFreqKnobPointerLightsUnderTheRealMouse)
+{
+    if (!katest::PointerDriver::isAvailable())
+        GTEST_SKIP() << "no display";
+
+    const katest::ScopedDefaultLookAndFeel embedded;
+    KaTrivex_CLAF_XFreqKnob laf;
+    juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    knob.setLookAndFeel (&laf);
+    knob.setRotaryParameters (1.5f * pi, 2.5f * pi, false);
+    knob.setColour (juce::Slider::thumbColourId, thumb);
+    knob.setSize (100, 120);
+
+    katest::PointerDriver pointer;
+    pointer.showOnDesktop (knob, { 200, 200 });
+    ASSERT_TRUE (knob.isShowing());
+    const auto pointerColour = [&]
+    { return katest::recordComponent (knob).fillColours().back(); };
+
+    pointer.moveTo ({ 20, 20 });
+    EXPECT_TRUE (pointer.waitFor ([&]
+                                  { return !knob.isMouseOver(); }));
+    EXPECT_EQ (pointerColour(), idle);
+
+    pointer.moveOver (knob);
+    EXPECT_TRUE (pointer.waitFor ([&]
+                                  { return knob.isMouseOver(); }));
+    EXPECT_EQ (pointerColour(), thumb);
+
+    if (pointer.press())
+    {
+        EXPECT_TRUE (pointer.waitFor ([&]
+                                      { return knob.isMouseButtonDown(); }));
+        EXPECT_EQ (pointerColour(), thumb);
+        pointer.release();
+        EXPECT_TRUE (pointer.waitFor ([&]
+                                      { return !knob.isMouseButtonDown(); }));
+    }
+
+    pointer.moveTo ({ 20, 20 });
+    EXPECT_TRUE (pointer.waitFor ([&]
+                                  { return !knob.isMouseOver(); }));
+    EXPECT_EQ (pointerColour(), idle);
+
+    knob.removeFromDesktop();
+    knob.setLookAndFeel (nullptr);
 }
