@@ -11,14 +11,8 @@ constexpr int maxStepRateIndex = 25;
 } // namespace
 
 KaMod_StepLFO::KaMod_StepLFO (int slotIndex)
-    : KaModEngine_UnitBase (slotIndex)
+    : KaMod_StepSourceBase (slotIndex, -1)
 {
-    displayIsInteger = true;
-    cyclePhasor.makePhaseTable();
-    swing.ratio = 1.0f;
-
-    for (auto& on : stepOn)
-        on = true;
     for (auto& multiplier : stepMultiplier)
         multiplier = 1.0f;
 
@@ -38,57 +32,22 @@ KaMod_StepLFO::KaMod_StepLFO (int slotIndex)
     makeStepOrderTables();
     initialize();
     updateRates();
-    startTimer (40);
 }
 
-KaMod_StepLFO::~KaMod_StepLFO()
-{
-    stopTimer();
-}
+KaMod_StepLFO::~KaMod_StepLFO() = default;
 
 void KaMod_StepLFO::initialize()
 {
-    cyclePhasor.owner = this;
-    stepPhasor.owner = this;
-
     for (int i = 0; i < (int) stepOrder.size(); ++i)
         stepOrder[(size_t) i] = i % 16;
 
-    for (int w = 0; w < kamod::numWaveShapes; ++w)
-        waveTables[(size_t) w].initialise (kamod::getWavetableFunc (w), 0.0f, 1.0f, 128);
-
-    for (auto* phasor : { &cyclePhasor, &stepPhasor })
-    {
-        phasor->phaseBuffer.setSize (1, 512);
-        phasor->phaseBuffer.clear();
-        phasor->updateRate();
-    }
+    KaMod_StepSourceBase::initialize();
 }
 
 void KaMod_StepLFO::reset()
 {
     cycleCount = 0;
     currentStep = -1;
-}
-
-void KaMod_StepLFO::setBpm (float bpm)
-{
-    cyclePhasor.bpm = stepPhasor.bpm = bpm > 0.0f ? bpm : 120.0f;
-    updateRates();
-}
-
-void KaMod_StepLFO::prepare (const juce::dsp::ProcessSpec& newSpec)
-{
-    spec = newSpec;
-    for (auto* phasor : { &cyclePhasor, &stepPhasor })
-    {
-        phasor->phaseBuffer.setSize (1, (int) spec.maximumBlockSize);
-        phasor->phaseBuffer.clear();
-        phasor->updateRate();
-    }
-
-    ratesChanged = false;
-    updateRates();
 }
 
 void KaMod_StepLFO::updateRates() noexcept
@@ -138,14 +97,11 @@ void KaMod_StepLFO::parameterChanged (const juce::String& id, float value)
 
     const int position = stepParamMap[id];
     const auto step = (size_t) (position % numSteps);
+    if (storeStepWaveOrLevel (position / numSteps, step, value))
+        return;
+
     switch (position / numSteps)
     {
-        case 0:
-            stepWave[step].store (juce::jlimit (0, kamod::numWaveShapes - 1, (int) value), std::memory_order_relaxed);
-            break;
-        case 1:
-            stepLevel[step].store (value, std::memory_order_relaxed);
-            break;
         case 2:
             stepRateIndex[step].store ((int) value, std::memory_order_relaxed);
             ratesChanged.store (true, std::memory_order_release);
@@ -168,12 +124,6 @@ void KaMod_StepLFO::parameterChanged (const juce::String& id, float value)
     }
 }
 
-void KaMod_StepLFO::syncToPpq (float ppq)
-{
-    const float x = cyclePhasor.increment * cyclePhasor.samplesPerBeat * ppq;
-    cyclePhasor.phase = x - std::floor (x);
-}
-
 KaMod_StepLFO::Latched KaMod_StepLFO::latch (int step, float mainIncrement) const noexcept
 {
     const auto s = (size_t) step;
@@ -193,34 +143,15 @@ void KaMod_StepLFO::process (float* out, const Context& context, bool playing, f
 {
     juce::ignoreUnused (context);
 
-    const int start = juce::jlimit (0, 15, windowStart.load (std::memory_order_relaxed));
-
-    if (!playing)
-    {
-        // Holding the last value keeps the slot's channel from replaying an old block.
-        juce::FloatVectorOperations::fill (out, lastOutput, numSamples);
-        storeDisplayValue ((double) start);
+    if (beginBlock (out, playing, ppq, numSamples))
         return;
-    }
 
-    if (ratesChanged.exchange (false, std::memory_order_acquire))
-        updateRates();
-
-    syncToPpq (ppq);
-
+    const int start = juce::jlimit (0, 15, windowStart.load (std::memory_order_relaxed));
     const float mainIncrement = stepPhasor.increment;
     const float cycleIncrement = cyclePhasor.increment;
     const int length = juce::jlimit (0, 15, windowSize.load (std::memory_order_relaxed)) + 1;
     auto current = latch (std::max (currentStep, 0), mainIncrement);
-
-    const float amount = swingAmount.load (std::memory_order_relaxed);
-    const bool swung = amount > 0.5f;
-    swing.ratio = amount == 0.5f ? 1.0f : 1.5f * amount + 0.3f;
-    if (swing.ratio != swing.lastRatio)
-    {
-        swing.lastRatio = swing.ratio;
-        swing.rebuild();
-    }
+    const bool swung = updateSwing();
 
     float cyclePhase = cyclePhasor.phase;
     float stepPhase = stepPhasor.phase;
@@ -228,15 +159,7 @@ void KaMod_StepLFO::process (float* out, const Context& context, bool playing, f
 
     for (int i = 0; i < numSamples; ++i)
     {
-        cyclePhase += cycleIncrement;
-        while (cyclePhase > 1.0f)
-        {
-            cyclePhase -= 1.0f;
-            ++cycleCount;
-        }
-
-        const float p = swung ? swing.map (cyclePhase) : cyclePhase;
-        const int s = (int) std::floor (p * 15.9999f);
+        const int s = advanceCycle (cyclePhase, cycleIncrement, swung);
         const int position = ((cycleCount % length) * 16 + s) % length;
         const int k = stepOrder[(size_t) (position + start)];
 
@@ -248,19 +171,8 @@ void KaMod_StepLFO::process (float* out, const Context& context, bool playing, f
             stepChanged = true;
         }
 
-        stepPhase += current.increment;
-        while (stepPhase > 1.0f)
-            stepPhase -= 1.0f;
-
-        out[i] = current.on ? current.level * waveTables[(size_t) current.wave].processSampleUnchecked (stepPhase) : 0.0f;
+        out[i] = renderStep (stepPhase, current.increment, current.wave, current.on, current.level);
     }
 
-    cyclePhasor.phase = cyclePhase;
-    stepPhasor.phase = stepPhase;
-
-    if (numSamples > 0)
-        lastOutput = out[numSamples - 1];
-
-    if (stepChanged)
-        storeDisplayValue ((double) currentStep);
+    endBlock (cyclePhase, stepPhase, out, numSamples, stepChanged);
 }
