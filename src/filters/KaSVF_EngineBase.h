@@ -1,0 +1,92 @@
+#pragma once
+
+#include "filters/KaSVF_Shared.h"
+
+#include <atomic>
+
+/** State, cutoff glide and block loop shared by the two stereo state-variable cores. A core
+    derives from this, befriends it and supplies `dampingForResonance`, `updateCoefficients` and
+    `tick`; its `process` hands itself to `processBlock`, so the loop is inlined per core. */
+class KaSVF_EngineBase
+{
+public:
+    /** Base sample rate (at least 1000 Hz); clears the state. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Smoothed cutoff and filter states to 0: the cutoff glides in from 26 Hz afterwards. */
+    void reset() noexcept;
+
+    /** Normalised cutoff 0..1 (26 Hz .. 20065 Hz). Any thread. */
+    void setCutoff (float normalised) noexcept { cutoff.store (normalised, std::memory_order_relaxed); }
+
+    /** Cutoff glide half-time in seconds. Any thread. */
+    void setSmoothingTime (float seconds) noexcept { smoothingTime.store (seconds, std::memory_order_relaxed); }
+
+    /** LP/BP/HP gains for the mode m in 0..1. */
+    void updateModeGains (float m) noexcept;
+
+    /** Tiny or non-finite states and the smoothed cutoff to 0; after each block. */
+    void flushStates() noexcept;
+
+    [[nodiscard]] float getSmoothedCutoff() const noexcept { return smoothed; }
+    [[nodiscard]] float getCutoffHz (int channel) const noexcept { return cutoffHz[channel & 1]; }
+    [[nodiscard]] kasvf::ModeGains getModeGains() const noexcept { return gains; }
+
+protected:
+    KaSVF_EngineBase();
+    ~KaSVF_EngineBase() = default;
+
+    /** Filters a 2x-oversampled stereo block in place through `core`'s coefficients and tick.
+        Audio thread. */
+    template <typename Core>
+    void processBlock (Core& core, const juce::dsp::AudioBlock<float>& block, float resonance, float mode, float offsetOctaves, const float* cutoffMod) noexcept
+    {
+        const int numSamples = (int) block.getNumSamples();
+        const int numChannels = juce::jmin (2, (int) block.getNumChannels());
+        if (numChannels == 0)
+            return;
+
+        alpha = 0.693147f / juce::jmax (1.0f, sampleRate * smoothingTime.load (std::memory_order_relaxed));
+        const float damping = Core::dampingForResonance (resonance);
+        const float target = cutoff.load (std::memory_order_relaxed);
+        countdown = 0;
+
+        float* data[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const float d = cutoffMod != nullptr ? cutoffMod[j / 2] : 0.0f;
+            smoothed += (juce::jlimit (0.0f, 1.0f, target + d) - smoothed) * alpha;
+
+            if (countdown-- <= 1)
+            {
+                countdown = kasvf::coefficientInterval;
+                core.updateCoefficients (smoothed, damping, offsetOctaves);
+                updateModeGains (mode);
+            }
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                float low = 0.0f, band = 0.0f, high = 0.0f;
+                core.tick (ch, data[ch][j], low, band, high);
+                data[ch][j] = gains.lp * low + gains.bp * band + gains.hp * high;
+            }
+        }
+    }
+
+    float sampleRate = 44100.0f;
+    std::atomic<float> cutoff{ 1.0f };
+    std::atomic<float> smoothingTime{ 0.015f };
+    float smoothed = 0.0f, alpha = 0.0f;
+    int countdown = 0;
+    kasvf::ModeGains gains;
+    float limitHz = kasvf::maxCutoffHz;
+
+    float z1[2]{}, z2[2]{};
+    float cutoffHz[2]{ kasvf::maxCutoffHz, kasvf::maxCutoffHz };
+
+    juce::dsp::LookupTableTransform<float> squareRoot;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (KaSVF_EngineBase)
+};
