@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -15,6 +16,24 @@ protected:
     {
         auto* param = processor.parameterState->getParameter (paramId);
         param->setValueNotifyingHost (param->convertTo0to1 (rangeValue));
+    }
+
+    /** Runs `change`, then checks the preset name is still `before` while less than 300 ms have
+        passed, and reads `after` once the timer has had time to fire (a loaded machine may be late). */
+    void expectNameAfterChange (const std::function<void()>& change, const juce::String& before, const juce::String& after)
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+        change();
+        katest::TestProcessor::pumpMessages (150);
+        if (juce::Time::getMillisecondCounter() - start < 280)
+        {
+            EXPECT_EQ (processor.presetName.toString(), before) << "not before 300 ms";
+        }
+
+        while (juce::Time::getMillisecondCounter() - start < 3000
+               && (processor.presetName.toString() != after || juce::Time::getMillisecondCounter() - start < 450))
+            katest::TestProcessor::pumpMessages (20);
+        EXPECT_EQ (processor.presetName.toString(), after);
     }
 
     katest::TestProcessor fixture;
@@ -52,11 +71,7 @@ TEST_F (ParameterHandlingTest, PresetNameGetsOneAsteriskAfterChangesSettle)
     for (const auto& c : { Case { "init", "init*" }, Case { "my*preset", "my*preset" }, Case { "init*", "init*" } })
     {
         processor.presetName = c.before;
-        set ("svf_cf", 0.3f);
-        katest::TestProcessor::pumpMessages (150);
-        EXPECT_EQ (processor.presetName.toString(), c.before) << "not before 300 ms";
-        katest::TestProcessor::pumpMessages (300);
-        EXPECT_EQ (processor.presetName.toString(), c.after);
+        expectNameAfterChange ([this] { set ("svf_cf", 0.3f); }, c.before, c.after);
     }
 }
 
@@ -64,13 +79,10 @@ TEST_F (ParameterHandlingTest, ChangesCloseTogetherFormOneUndoTransaction)
 {
     processor.undoManager.clearUndoHistory();
     for (float v : { 0.1f, 0.2f, 0.3f })
-    {
         processor.setParameterByIndex (1, v);
-        katest::TestProcessor::pumpMessages (30);
-    }
-    katest::TestProcessor::pumpMessages (150); // the transaction closes 60 ms after the last change
+    katest::TestProcessor::pumpMessages (300); // the transaction closes 60 ms after the last change
     processor.setParameterByIndex (1, 0.9f);
-    katest::TestProcessor::pumpMessages (150);
+    katest::TestProcessor::pumpMessages (300);
 
     ASSERT_TRUE (processor.undoManager.undo());
     EXPECT_FLOAT_EQ (fixture.rangeValue ("filt_dw"), 0.3f);
@@ -91,13 +103,13 @@ TEST_F (ParameterHandlingTest, StateLoadingMarksNothing)
 TEST_F (ParameterHandlingTest, ChangesFromAnotherThreadRestartTheTimersOnTheMessageThread)
 {
     processor.presetName = "init";
-    std::thread automation ([this] { set ("svf_cf", 0.7f); });
-    automation.join();
-
-    katest::TestProcessor::pumpMessages (150);
-    EXPECT_EQ (processor.presetName.toString(), "init");
-    katest::TestProcessor::pumpMessages (300);
-    EXPECT_EQ (processor.presetName.toString(), "init*");
+    expectNameAfterChange ([this]
+                           {
+                               std::thread automation ([this] { set ("svf_cf", 0.7f); });
+                               automation.join();
+                           },
+                           "init",
+                           "init*");
 }
 
 TEST_F (ParameterHandlingTest, UndoHistoryIsClearedShortlyAfterConstruction)

@@ -6,12 +6,15 @@
 
 namespace
 {
+// Built once and kept for the whole run: tearing JUCE down from the exit handlers, in whatever
+// order they run, is not what is being tested.
 KatrivexAudioProcessor& processor()
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
-    static const juce::TemporaryFile settings ("ini");
-    static KatrivexAudioProcessor instance ({ settings.getFile(), settings.getFile().getParentDirectory() });
-    return instance;
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto* settings = new juce::TemporaryFile ("ini");
+    static auto* instance = new KatrivexAudioProcessor ({ settings->getFile(), settings->getFile().getParentDirectory() });
+    juce::ignoreUnused (juce);
+    return *instance;
 }
 } // namespace
 
