@@ -6,6 +6,9 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 
+# Paths relative to the checkout, so a fresh clone elsewhere reuses the compiler cache.
+export CCACHE_BASEDIR="$PWD"
+
 build_dir=build
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)" --target KaTrivex_VST3 KaTrivex_LV2 KaTrivex_Standalone
