@@ -13,11 +13,7 @@ inline float inverseSevenEighths (float x) noexcept
 
 KaFxLib_Comp::KaFxLib_Comp()
 {
-    const auto& ids = kaFx_UnitParamIds();
-    setParameter (ids[0], 1.0f);
-    setParameter (ids[1], 0.5f);
-    setParameter (ids[2], 0.5f);
-    setParameter (ids[3], 0.0f);
+    setKnobs (1.0f, 0.5f, 0.5f, 0.0f);
 }
 
 float KaFxLib_Comp::attackMs (float knob) noexcept
@@ -48,8 +44,7 @@ void KaFxLib_Comp::updateTimes() noexcept
 void KaFxLib_Comp::prepare (juce::dsp::ProcessSpec spec)
 {
     processSpec = spec;
-    // A rate of 0 or less would turn the time constants into coefficients of 0 or above 1.
-    sampleRate.store (spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0);
+    sampleRate.store (rateOrDefault (spec.sampleRate));
     updateTimes();
     reset();
 }

@@ -15,11 +15,7 @@ const float KaFxLib_EnvShaper::attack3 = tenTo (-1.4);
 
 KaFxLib_EnvShaper::KaFxLib_EnvShaper()
 {
-    const auto& ids = kaFx_UnitParamIds();
-    setParameter (ids[0], 1.0f);
-    setParameter (ids[1], 0.0f);
-    setParameter (ids[2], 0.3f);
-    setParameter (ids[3], 0.3f);
+    setKnobs (1.0f, 0.0f, 0.3f, 0.3f);
 }
 
 void KaFxLib_EnvShaper::prepare (juce::dsp::ProcessSpec spec)

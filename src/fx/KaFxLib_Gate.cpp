@@ -13,11 +13,7 @@ float stepOrFallback (double step) noexcept
 
 KaFxLib_Gate::KaFxLib_Gate()
 {
-    const auto& ids = kaFx_UnitParamIds();
-    setParameter (ids[0], 1.0f);
-    setParameter (ids[1], 0.3f);
-    setParameter (ids[2], 0.3f);
-    setParameter (ids[3], 0.0f);
+    setKnobs (1.0f, 0.3f, 0.3f, 0.0f);
 }
 
 float KaFxLib_Gate::attackMs (float knob) noexcept
@@ -44,8 +40,7 @@ void KaFxLib_Gate::updateTimes() noexcept
 void KaFxLib_Gate::prepare (juce::dsp::ProcessSpec spec)
 {
     processSpec = spec;
-    // A rate of 0 or less would make the steps negative or the hold empty.
-    sampleRate.store (spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0);
+    sampleRate.store (rateOrDefault (spec.sampleRate));
     updateTimes();
     reset();
 }

@@ -37,13 +37,12 @@ void kaFxLib_BitCrusher::reset() noexcept
 void kaFxLib_BitCrusher::prepare (juce::dsp::ProcessSpec spec)
 {
     processSpec = spec;
-    // A rate of 0 or less would give non-finite coefficients; the slot works at 44.1 kHz then too.
-    sampleRate = spec.sampleRate > 0.0 ? (float) spec.sampleRate : 44100.0f;
+    sampleRate = (float) rateOrDefault (spec.sampleRate);
 
     rateFactor = juce::jmax (1, (int) ((double) sampleRate / 44100.0));
 
     drive.setTargetValue (driveTarget.load());
-    drive.reset ((int) std::floor (0.0004 * (double) sampleRate));
+    drive.reset (blockGlideSteps (sampleRate));
 
     const int blockSize = juce::jmax (1, (int) spec.maximumBlockSize);
     noiseBuffer.setSize (1, blockSize);

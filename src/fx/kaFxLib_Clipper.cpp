@@ -17,11 +17,10 @@ void kaFxLib_Clipper::reset() noexcept
 void kaFxLib_Clipper::prepare (juce::dsp::ProcessSpec spec)
 {
     processSpec = spec;
-    // A rate of 0 or less would give non-finite coefficients; the slot works at 44.1 kHz then too.
-    sampleRate = spec.sampleRate > 0.0 ? (float) spec.sampleRate : 44100.0f;
+    sampleRate = (float) rateOrDefault (spec.sampleRate);
 
     clip.setTargetValue (clipTarget.load());
-    clip.reset ((int) std::floor (0.0004 * (double) sampleRate));
+    clip.reset (blockGlideSteps (sampleRate));
 
     fadeIn.reset ((int) std::floor (0.005 * (double) sampleRate));
     fadeIn.setCurrentAndTargetValue (0.0f);
@@ -34,17 +33,12 @@ void kaFxLib_Clipper::setParameter (const juce::String& id, const float& value)
 {
     const auto& ids = kaFx_UnitParamIds();
 
+    if (tone.setTargetFor (id, value))
+        return;
+
     if (id == ids[0])
     {
         clipTarget.store (0.1f + 0.89f * kautils::expCurve (value));
-    }
-    else if (id == ids[1])
-    {
-        tone.setHighPassTarget (value);
-    }
-    else if (id == ids[2])
-    {
-        tone.setLowPassTarget (value);
     }
     else if (id == ids[3])
     {
@@ -90,8 +84,7 @@ void kaFxLib_Clipper::process (juce::dsp::ProcessContextReplacing<float>& contex
             samples[i] = curve (cv * samples[i]);
     }
 
-    tone.update (filterChainA);
-    filterChainA.process (context);
+    tone.process (filterChainA, context);
 
     outputGain.setGainLinear (level.load());
     outputGain.process (context);

@@ -14,11 +14,10 @@ void kaFxLib_Overdrive::reset() noexcept
 void kaFxLib_Overdrive::prepare (juce::dsp::ProcessSpec spec)
 {
     processSpec = spec;
-    // A rate of 0 or less would give non-finite coefficients; the slot works at 44.1 kHz then too.
-    sampleRate = spec.sampleRate > 0.0 ? (float) spec.sampleRate : 44100.0f;
+    sampleRate = (float) rateOrDefault (spec.sampleRate);
 
     drive.setTargetValue (driveTarget.load());
-    drive.reset ((int) std::floor (0.0004 * (double) sampleRate));
+    drive.reset (blockGlideSteps (sampleRate));
     tone.prepare (sampleRate);
 }
 
@@ -26,12 +25,11 @@ void kaFxLib_Overdrive::setParameter (const juce::String& id, const float& value
 {
     const auto& ids = kaFx_UnitParamIds();
 
+    if (tone.setTargetFor (id, value))
+        return;
+
     if (id == ids[0])
         driveTarget.store (1.0f + 29.0f * std::pow (juce::jlimit (0.0f, 1.0f, value), 1.3f));
-    else if (id == ids[1])
-        tone.setHighPassTarget (value);
-    else if (id == ids[2])
-        tone.setLowPassTarget (value);
     else if (id == ids[3])
         level.store (std::sqrt (juce::jmax (0.0f, value)));
 }
@@ -52,8 +50,7 @@ void kaFxLib_Overdrive::process (juce::dsp::ProcessContextReplacing<float>& cont
     drive.setTargetValue (driveTarget.load());
     processDriveStage (driveShaper, context, drive.getNextValue());
 
-    tone.update (filterChainA);
-    filterChainA.process (context);
+    tone.process (filterChainA, context);
 
     outputGain.setGainLinear (level.load());
     outputGain.process (context);

@@ -33,12 +33,26 @@ void kaFxLib_ToneGlide::takeTargets() noexcept
     lowPass.setTargetValue (lowPassTarget.load());
 }
 
+bool kaFxLib_ToneGlide::setTargetFor (const juce::String& id, float value)
+{
+    const auto& ids = kaFx_UnitParamIds();
+
+    if (id == ids[1])
+        setHighPassTarget (value);
+    else if (id == ids[2])
+        setLowPassTarget (value);
+    else
+        return false;
+
+    return true;
+}
+
 void kaFxLib_ToneGlide::prepare (float sampleRate) noexcept
 {
     rate = sampleRate;
     takeTargets();
 
-    const int steps = (int) std::floor (0.0004 * (double) sampleRate);
+    const int steps = kaFx_FxUnitBase::blockGlideSteps (sampleRate);
     highPass.reset (steps);
     lowPass.reset (steps);
     restartFromZero (highPass);

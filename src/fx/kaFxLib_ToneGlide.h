@@ -19,6 +19,10 @@ public:
     /** Low-pass position 0..1 (60 x (16000 / 60)^p Hz). Any thread. */
     void setLowPassTarget (float position) noexcept { lowPassTarget.store (position); }
 
+    /** Takes "param2" as the high-pass and "param3" as the low-pass target; false for any other ID.
+        Any thread. */
+    bool setTargetFor (const juce::String& id, float value);
+
     /** Glides of floor (0.0004 x rate) blocks; both positions restart from 0 towards their targets. */
     void prepare (float sampleRate) noexcept;
 
@@ -28,6 +32,13 @@ public:
     /** Advances a gliding position by one step and writes its stage (and both stages after a
         rewrite request). Audio thread, allocation-free. */
     void update (kaFx_FilterChain& chain) noexcept;
+
+    /** `update`, then runs the chain over the block. Audio thread, allocation-free. */
+    void process (kaFx_FilterChain& chain, juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+        update (chain);
+        chain.process (context);
+    }
 
     [[nodiscard]] float getHighPassPosition() const noexcept { return highPass.getCurrentValue(); }
     [[nodiscard]] float getLowPassPosition() const noexcept { return lowPass.getCurrentValue(); }

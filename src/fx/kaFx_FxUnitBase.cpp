@@ -6,6 +6,15 @@ const std::array<juce::String, 8>& kaFx_UnitParamIds()
     return ids;
 }
 
+void kaFx_FxUnitBase::setKnobs (float param1, float param2, float param3, float param4)
+{
+    const auto& ids = kaFx_UnitParamIds();
+    setParameter (ids[0], param1);
+    setParameter (ids[1], param2);
+    setParameter (ids[2], param3);
+    setParameter (ids[3], param4);
+}
+
 namespace
 {
 // Built at load time so that no audio-thread caller ever constructs the table.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 
 class KaFxLib_SharedDelayMemory;
 
@@ -84,9 +85,19 @@ public:
     /** The matching first-order low-pass b0 = b1 = n / (1 + n), a1 = (n - 1) / (n + 1). */
     static void setFirstOrderLowPass (juce::dsp::IIR::Coefficients<float>& coefficients, float n) noexcept;
 
+    /** The rate to work at: `sampleRate`, or 44100 Hz for a rate of 0 or less, which would give
+        non-finite or negative time constants. */
+    [[nodiscard]] static double rateOrDefault (double sampleRate) noexcept { return sampleRate > 0.0 ? sampleRate : 44100.0; }
+
+    /** Steps of a glide that moves once per block at `sampleRate` in Hz: floor (0.0004 x rate). */
+    [[nodiscard]] static int blockGlideSteps (float sampleRate) noexcept { return (int) std::floor (0.0004 * (double) sampleRate); }
+
     juce::dsp::ProcessSpec processSpec{ 0.0, 0, 0 };
 
 protected:
+    /** Sends "param1".."param4" their start values through `setParameter`; from a derived constructor. */
+    void setKnobs (float param1, float param2, float param3, float param4);
+
     /** Adds the dry channels to the context over the shorter of the two lengths. */
     static void addDry (juce::dsp::ProcessContextReplacing<float>& context, const juce::dsp::AudioBlock<float>& dryBlock) noexcept;
 
