@@ -165,40 +165,6 @@ void KaCLAF_Trivex_Main::drawPopupMenuBackground (juce::Graphics& g, int width, 
     g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 1.0f);
 }
 
-void KaCLAF_Trivex_Main::drawPopupMenuItem (juce::Graphics& g,
-                                            const juce::Rectangle<int>& area,
-                                            bool isSeparator,
-                                            bool isActive,
-                                            bool isHighlighted,
-                                            bool isTicked,
-                                            bool hasSubMenu,
-                                            const juce::String& text,
-                                            const juce::String& shortcutKeyText,
-                                            const juce::Drawable* icon,
-                                            const juce::Colour* textColour)
-{
-    menuStyle().drawPopupMenuItem (*this, g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text, shortcutKeyText, icon, textColour);
-}
-
-juce::Font KaCLAF_Trivex_Main::getPopupMenuFont() { return KaCLAF_MenuStyle::popupMenuFont(); }
-
-void KaCLAF_Trivex_Main::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight)
-{
-    KaCLAF_MenuStyle::idealItemSize (*this, text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
-}
-
-void KaCLAF_Trivex_Main::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox& box)
-{
-    menuStyle().drawComboBox (g, width, height, buttonX, buttonY, buttonW, buttonH, box);
-}
-
-juce::Font KaCLAF_Trivex_Main::getComboBoxFont (juce::ComboBox& box) { return menuStyle().comboBoxFont (box); }
-
-void KaCLAF_Trivex_Main::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
-{
-    menuStyle().positionComboBoxText (*this, box, label);
-}
-
 //==============================================================================
 juce::TextLayout KaCLAF_Trivex_Main::layoutTooltipText (const juce::String& text, juce::Colour colour)
 {

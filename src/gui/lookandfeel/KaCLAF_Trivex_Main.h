@@ -1,16 +1,18 @@
 #pragma once
 
-#include "KaCLAF_Base.h"
-#include "KaCLAF_MenuStyle.h"
+#include "KaCLAF_MenuLookAndFeel.h"
 
 /** The editor's own look-and-feel: installed as JUCE's default while an editor is open (alert
     windows, plain text buttons, tooltips, every typeface) and given to the editor's popup menus.
     Stateless apart from the colours its owner sets.
 */
-class KaCLAF_Trivex_Main : public KaCLAF_Base
+class KaCLAF_Trivex_Main : public KaCLAF_MenuLookAndFeel
 {
 public:
-    KaCLAF_Trivex_Main() = default;
+    KaCLAF_Trivex_Main()
+        : KaCLAF_MenuLookAndFeel (menuStyle())
+    {
+    }
     ~KaCLAF_Trivex_Main() override = default;
 
     /** Fills the button in its (on) colour; hover, press, focus and enablement change nothing. */
@@ -50,29 +52,6 @@ public:
 
     /** Own background colour, then a 1-pixel outline in the text colour at alpha 0x99. */
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
-
-    void drawPopupMenuItem (juce::Graphics&,
-                            const juce::Rectangle<int>& area,
-                            bool isSeparator,
-                            bool isActive,
-                            bool isHighlighted,
-                            bool isTicked,
-                            bool hasSubMenu,
-                            const juce::String& text,
-                            const juce::String& shortcutKeyText,
-                            const juce::Drawable* icon,
-                            const juce::Colour* textColour) override;
-
-    /** The default typeface, 17 high, plain. */
-    juce::Font getPopupMenuFont() override;
-
-    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight) override;
-
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
-
-    juce::Font getComboBoxFont (juce::ComboBox&) override;
-
-    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
     /** Beside the mouse, away from the nearer half of the parent area, inside it. */
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos, juce::Rectangle<int> parentArea) override;
