@@ -3,6 +3,19 @@
 #include <cstdlib>
 #include <new>
 
+// Sanitizers bring allocators of their own; replacing malloc or operator new under them breaks
+// their bookkeeping, so a sanitized build counts nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define KATEST_SANITIZED 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define KATEST_SANITIZED 1
+ #endif
+#endif
+#ifndef KATEST_SANITIZED
+ #define KATEST_SANITIZED 0
+#endif
+
 namespace
 {
 thread_local bool countingOnThisThread = false;
@@ -15,7 +28,8 @@ void noteAllocation() noexcept
 }
 } // namespace
 
-#if defined(__GLIBC__)
+#if KATEST_SANITIZED
+#elif defined(__GLIBC__)
 // The C allocator is hooked as well, so that memory JUCE takes with malloc or realloc (HeapBlock,
 // Array growth) counts like memory taken with new. Each entry point forwards to glibc's own.
 extern "C"
@@ -77,6 +91,7 @@ constexpr bool cAllocatorCounts = true;
 constexpr bool cAllocatorCounts = false;
 #endif
 
+#if ! KATEST_SANITIZED
 namespace
 {
 void* allocate (std::size_t size)
@@ -139,6 +154,7 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+#endif
 
 namespace katest
 {
@@ -152,4 +168,6 @@ AllocationCounter::AllocationCounter()
 AllocationCounter::~AllocationCounter() { countingOnThisThread = wasCounting; }
 
 std::size_t AllocationCounter::count() const { return allocationsOnThisThread - startCount; }
+
+bool AllocationCounter::isAvailable() { return ! KATEST_SANITIZED; }
 } // namespace katest

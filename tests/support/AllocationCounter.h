@@ -17,6 +17,9 @@ public:
 
     [[nodiscard]] std::size_t count() const;
 
+    /** False in a sanitized build, where the counter sees nothing (and every count is 0). */
+    [[nodiscard]] static bool isAvailable();
+
 private:
     std::size_t startCount;
     bool wasCounting;

@@ -10,6 +10,9 @@ namespace
 {
 TEST (AllocationCounter, SeesNewAndTheCAllocatorsThatJuceUses)
 {
+    if (! katest::AllocationCounter::isAvailable())
+        GTEST_SKIP() << "sanitized build: the sanitizer owns the allocator";
+
     {
         const katest::AllocationCounter allocations;
         auto p = std::make_unique<int> (3);
