@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the plug-in, the tests and the benchmarks, and runs the tests.
+# --sanitize builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in its own
+# folder (build-sanitize) and runs the same suite there. Other arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,8 +11,18 @@ cd "$(dirname "$0")"
 export CCACHE_BASEDIR="$PWD"
 
 build_dir=build
+cmake_args=(-DCMAKE_BUILD_TYPE=Release)
+if [ "${1:-}" = "--sanitize" ]; then
+    shift
+    build_dir=build-sanitize
+    cmake_args+=(-DKATRIVEX_SANITIZE=ON -DKATRIVEX_BUILD_BENCH=OFF)
+    # Leaks of JUCE's singletons at exit are not faults of the code under test; every other finding fails.
+    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+
 jobs=$(nproc)
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build_dir" -G Ninja "${cmake_args[@]}" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"
 
 # GUI tests need a display; xvfb-run gives every run its own, with a window manager for the tests
