@@ -196,7 +196,7 @@ private:
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
                 {
                     const float x = buffer.getSample (ch, i);
-                    if (!std::isfinite (x))
+                    if (! std::isfinite (x))
                     {
                         result.finite = false;
                         continue;
