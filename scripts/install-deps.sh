@@ -9,6 +9,7 @@ packages=(
     libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth twm libxtst6 fonts-dejavu-core
+    lilv-utils jalv jackd2
     fonts-roboto-unhinted fonts-sil-doulos fonts-leckerli-one python3-fonttools
 )
 
@@ -25,5 +26,7 @@ echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+# jackd2 asks whether to allow real-time scheduling; the tests run JACK without it.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | "${sudo_cmd[@]}" debconf-set-selections
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

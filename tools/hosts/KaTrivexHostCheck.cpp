@@ -1,0 +1,268 @@
+// Loads the built plug-in through JUCE's own VST3 or LV2 hosting and checks what a host sees:
+// parameters, latency, state exchange between instances, audio at host rates and block sizes,
+// and the editor. Prints every failure and exits non-zero when there was one.
+//
+//     KaTrivexHostCheck vst3 <path to KA-Trivex.vst3>
+//     KaTrivexHostCheck lv2 <folder holding KA-Trivex.lv2> <plug-in URI>
+#include "processor/ParamDefTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+int failures = 0;
+
+void check (bool condition, const juce::String& what)
+{
+    if (! condition)
+    {
+        ++failures;
+        std::cout << "FAIL: " << what << std::endl;
+    }
+}
+
+class Host
+{
+public:
+    Host (juce::AudioPluginFormat& f, juce::PluginDescription d)
+        : format (f)
+        , description (std::move (d))
+    {
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create (double rate, int block)
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (description, rate, block, error);
+        check (instance != nullptr, "instance created: " + error);
+        if (instance != nullptr)
+        {
+            instance->enableAllBuses();
+            instance->setRateAndBufferSizeDetails (rate, block);
+        }
+        return instance;
+    }
+
+    juce::AudioPluginFormat& format;
+    juce::PluginDescription description;
+};
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* param : instance.getParameters())
+        if (param->getName (1024) == name)
+            return param;
+    return nullptr;
+}
+
+void setByName (juce::AudioPluginInstance& instance, const juce::String& name, float normalised)
+{
+    auto* param = findParameter (instance, name);
+    check (param != nullptr, "parameter \"" + name + "\" found");
+    if (param != nullptr)
+        param->setValueNotifyingHost (normalised);
+}
+
+/** Runs a few blocks of a sine and returns false when any output sample is not finite or above 24. */
+bool runAudio (juce::AudioPluginInstance& instance, double rate, int block, int numBlocks)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (2, juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels())), block);
+    juce::MidiBuffer midi;
+    bool good = true;
+    juce::int64 position = 0;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * (double) (position + i) / rate));
+        instance.processBlock (buffer, midi);
+        position += block;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                good = good && std::isfinite (buffer.getSample (ch, i)) && std::abs (buffer.getSample (ch, i)) <= 24.0f;
+    }
+    return good;
+}
+
+void checkParameters (juce::AudioPluginInstance& instance, bool formatCarriesAutomatable)
+{
+    const ParamDefTable table;
+    const auto params = instance.getParameters();
+
+    // The VST3 wrapper appends a bypass parameter of its own when the processor has none.
+    check (params.size() == ParamDefTable::numParams || params.size() == ParamDefTable::numParams + 1,
+           "parameter count " + juce::String (params.size()));
+
+    for (int i = 0; i < juce::jmin (params.size(), ParamDefTable::numParams); ++i)
+    {
+        const auto* param = params[i];
+        const auto& range = table.ranges.getReference (i);
+        const auto at = " at row " + juce::String (i);
+        check (param->getName (1024) == table.displayNames[i], "name \"" + param->getName (1024) + "\"" + at);
+        check (std::abs (param->getDefaultValue() - range.convertTo0to1 (table.defaultValues[i])) < 1.0e-4f,
+               "default " + juce::String (param->getDefaultValue()) + at);
+        if (formatCarriesAutomatable)
+            check (param->isAutomatable() == table.isAutomatable (i), "automatable flag" + at);
+    }
+}
+
+void checkLatency (Host& host)
+{
+    const double rate = 48000.0;
+    auto instance = host.create (rate, 512);
+    if (instance == nullptr)
+        return;
+    instance->prepareToPlay (rate, 512);
+
+    const auto latencyFor = [&] (int mode, bool limiter)
+    {
+        setByName (*instance, "Filter Mode", (float) mode / 4.0f);
+        setByName (*instance, "Output Limit", limiter ? 1.0f : 0.0f);
+        runAudio (*instance, rate, 512, 4);
+        return instance->getLatencySamples();
+    };
+
+    const int lookAhead = (int) (0.003 * rate);
+    juce::SortedSet<int> filterLatencies;
+    for (int mode = 0; mode < 5; ++mode)
+    {
+        const int without = latencyFor (mode, false);
+        const int with = latencyFor (mode, true);
+        filterLatencies.add (without);
+        check (with - without == lookAhead, "limiter adds its look-ahead in mode " + juce::String (mode) + ": " + juce::String (without) + " -> " + juce::String (with));
+    }
+    check (filterLatencies.size() > 1, "latency follows the filter mode");
+    instance->releaseResources();
+}
+
+void checkStateExchange (Host& host)
+{
+    auto first = host.create (48000.0, 512);
+    auto second = host.create (48000.0, 512);
+    if (first == nullptr || second == nullptr)
+        return;
+
+    juce::Random random (8);
+    const auto params = first->getParameters();
+    for (int i = 0; i < ParamDefTable::numParams && i < params.size(); ++i)
+        params[i]->setValueNotifyingHost (random.nextFloat());
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    check (state.getSize() > 8, "state saved");
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    const auto restored = second->getParameters();
+    int differing = 0;
+    for (int i = 0; i < ParamDefTable::numParams && i < restored.size(); ++i)
+        differing += std::abs (restored[i]->getValue() - params[i]->getValue()) > 1.0e-4f ? 1 : 0;
+    check (differing == 0, juce::String (differing) + " parameters differ after the state went to a fresh instance");
+
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    check (again == state, "the fresh instance saves the same state");
+}
+
+void checkAudio (Host& host)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const int block : { 1, 64, 512, 4096 })
+        {
+            auto instance = host.create (rate, block);
+            if (instance == nullptr)
+                return;
+            instance->prepareToPlay (rate, block);
+            // About a fifth of a second, and never fewer than a few blocks.
+            const int numBlocks = juce::jmax (4, (int) (0.2 * rate) / block);
+            check (runAudio (*instance, rate, block, numBlocks),
+                   "finite, bounded audio at " + juce::String (rate) + " Hz, block " + juce::String (block));
+            instance->releaseResources();
+        }
+}
+
+void checkEditor (Host& host)
+{
+    auto instance = host.create (48000.0, 512);
+    if (instance == nullptr)
+        return;
+    check (instance->hasEditor(), "has an editor");
+
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        check (editor != nullptr, "editor created");
+        if (editor == nullptr)
+            return;
+
+        juce::DocumentWindow window ("KA-Trivex", juce::Colours::black, 0);
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+        check (editor->getWidth() > 100 && editor->getHeight() > 100,
+               "editor size " + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
+        window.clearContentComponent();
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    }
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    const juce::StringArray args (argv + 1, argc - 1);
+    const auto kind = args[0];
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    if (kind == "vst3" && args.size() == 2)
+    {
+        format = std::make_unique<juce::VST3PluginFormat>();
+        format->findAllTypesForFile (found, args[1]);
+    }
+    else if (kind == "lv2" && args.size() == 3)
+    {
+        format = std::make_unique<juce::LV2PluginFormat>();
+        const auto uris = format->searchPathsForPlugins (juce::FileSearchPath (args[1]), true, false);
+        check (uris.contains (args[2]), "the LV2 world lists the plug-in");
+        format->findAllTypesForFile (found, args[2]);
+    }
+    else
+    {
+        std::cout << "usage: KaTrivexHostCheck vst3 <bundle> | lv2 <folder> <uri>" << std::endl;
+        return 2;
+    }
+
+    check (found.size() == 1, "one plug-in type found, got " + juce::String (found.size()));
+    if (found.size() != 1)
+        return 1;
+
+    const auto& description = *found[0];
+    check (description.name == "KA-Trivex", "name \"" + description.name + "\"");
+    check (! description.isInstrument, "an effect, not an instrument");
+    check (description.numInputChannels == 2 && description.numOutputChannels == 2,
+           "stereo in and out, got " + juce::String (description.numInputChannels) + "/" + juce::String (description.numOutputChannels));
+
+    Host host (*format, description);
+    {
+        auto instance = host.create (48000.0, 512);
+        if (instance != nullptr)
+        {
+            checkParameters (*instance, kind == "vst3");
+            check (! instance->acceptsMidi() && ! instance->producesMidi(), "no MIDI");
+        }
+    }
+    checkLatency (host);
+    checkStateExchange (host);
+    checkAudio (host);
+    checkEditor (host);
+
+    std::cout << (failures == 0 ? "all checks passed" : juce::String (failures) + " failures") << std::endl;
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The LV2 bundle in hosts that are not JUCE: installed the way ./run.sh installs it (into a
+# temporary LV2 folder here), listed and described by lilv's tools, then run by jalv on a JACK
+# server with the dummy back end for a few seconds of processing.
+#     lv2-outside-juce.sh <built KA-Trivex.lv2> <plug-in URI>
+set -euo pipefail
+
+bundle=$1
+uri=$2
+work=$(mktemp -d)
+jackd_pid=
+jalv_pid=
+
+cleanup() {
+    [ -n "$jalv_pid" ] && kill "$jalv_pid" 2>/dev/null && wait "$jalv_pid" 2>/dev/null
+    [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+mkdir -p "$work/lv2"
+cp -r "$bundle" "$work/lv2/"
+export LV2_PATH="$work/lv2"
+
+lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
+
+lv2info "$uri" > "$work/info.txt" 2>&1 || fail "lv2info failed: $(cat "$work/info.txt")"
+grep -q "Name: *KA-Trivex" "$work/info.txt" || fail "lv2info shows no name"
+grep -q "Has latency: *yes" "$work/info.txt" || fail "lv2info shows no latency port"
+[ "$(grep -c 'lv2core#AudioPort' "$work/info.txt")" -eq 4 ] || fail "lv2info does not show four audio ports"
+
+# A server of our own name, so a JACK server already running on this machine is left alone.
+export JACK_DEFAULT_SERVER="katrivex-test-$$"
+export JACK_NO_AUDIO_RESERVATION=1
+jackd --no-realtime -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
+jackd_pid=$!
+for _ in $(seq 50); do
+    jack_lsp > /dev/null 2>&1 && break
+    sleep 0.1
+done
+jack_lsp > /dev/null 2>&1 || fail "the JACK server did not start: $(cat "$work/jackd.log")"
+
+# A sanitizer build of the plug-in needs its runtime loaded first in a host that was built without one.
+preload=$(ldd "$work"/lv2/*/*.so | awk '/libasan/ { print $3 }')
+
+# jalv reads commands from its standard input and stops at its end, so it gets one that stays open.
+mkfifo "$work/commands"
+LD_PRELOAD="$preload" jalv -n katrivex "$uri" < "$work/commands" > "$work/jalv.log" 2>&1 &
+jalv_pid=$!
+exec 3> "$work/commands"
+
+for _ in $(seq 100); do
+    jack_lsp 2> /dev/null | grep -q "^katrivex:audio_out_2$" && break
+    sleep 0.1
+done
+jack_lsp | grep -q "^katrivex:audio_out_2$" || fail "jalv did not register the plug-in's ports: $(cat "$work/jalv.log")"
+
+jack_connect system:capture_1 katrivex:audio_in_1
+jack_connect system:capture_2 katrivex:audio_in_2
+jack_connect katrivex:audio_out_1 system:playback_1
+jack_connect katrivex:audio_out_2 system:playback_2
+
+sleep 4
+kill -0 "$jalv_pid" 2>/dev/null || fail "jalv stopped while processing: $(cat "$work/jalv.log")"
+kill -0 "$jackd_pid" 2>/dev/null || fail "the JACK server stopped: $(cat "$work/jackd.log")"
+jack_lsp -c | grep -A1 "^katrivex:audio_out_1$" | grep -q "system:playback_1" || fail "the plug-in lost its connections"
+
+exec 3>&-
+echo "lv2ls, lv2info and jalv on JACK: passed"
