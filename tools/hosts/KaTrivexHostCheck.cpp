@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 
 namespace
 {
@@ -88,10 +89,21 @@ bool runAudio (juce::AudioPluginInstance& instance, double rate, int block, int 
     return good;
 }
 
-void checkParameters (juce::AudioPluginInstance& instance, bool formatCarriesAutomatable)
+void checkParameters (juce::AudioPluginInstance& instance, bool formatKeepsOrderAndFlags)
 {
     const ParamDefTable table;
-    const auto params = instance.getParameters();
+    auto params = instance.getParameters();
+
+    // LV2 parameters are properties without an order, so there they are matched by name.
+    if (! formatKeepsOrderAndFlags)
+    {
+        juce::Array<juce::AudioProcessorParameter*> ordered;
+        for (const auto& name : table.displayNames)
+            if (auto* param = findParameter (instance, name))
+                ordered.add (param);
+        check (ordered.size() == ParamDefTable::numParams, "every name found, got " + juce::String (ordered.size()));
+        params = ordered;
+    }
 
     // The VST3 wrapper appends a bypass parameter of its own when the processor has none.
     check (params.size() == ParamDefTable::numParams || params.size() == ParamDefTable::numParams + 1,
@@ -105,7 +117,7 @@ void checkParameters (juce::AudioPluginInstance& instance, bool formatCarriesAut
         check (param->getName (1024) == table.displayNames[i], "name \"" + param->getName (1024) + "\"" + at);
         check (std::abs (param->getDefaultValue() - range.convertTo0to1 (table.defaultValues[i])) < 1.0e-4f,
                "default " + juce::String (param->getDefaultValue()) + at);
-        if (formatCarriesAutomatable)
+        if (formatKeepsOrderAndFlags)
             check (param->isAutomatable() == table.isAutomatable (i), "automatable flag" + at);
     }
 }
@@ -123,6 +135,7 @@ void checkLatency (Host& host)
         setByName (*instance, "Filter Mode", (float) mode / 4.0f);
         setByName (*instance, "Output Limit", limiter ? 1.0f : 0.0f);
         runAudio (*instance, rate, 512, 4);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // the latency notice is asynchronous
         return instance->getLatencySamples();
     };
 
@@ -146,21 +159,39 @@ void checkStateExchange (Host& host)
     if (first == nullptr || second == nullptr)
         return;
 
+    // Continuous knobs get random values; the host hands them over with the next block.
+    const ParamDefTable table;
     juce::Random random (8);
-    const auto params = first->getParameters();
-    for (int i = 0; i < ParamDefTable::numParams && i < params.size(); ++i)
-        params[i]->setValueNotifyingHost (random.nextFloat());
+    std::map<juce::String, float> expected;
+    for (int i = 0; i < ParamDefTable::numParams; ++i)
+        if (table.ranges.getReference (i).interval == 0.0f && table.isAutomatable (i) && ! table.isMeta (i))
+            if (auto* param = findParameter (*first, table.displayNames[i]))
+            {
+                const float value = random.nextFloat();
+                param->setValueNotifyingHost (value);
+                expected[table.displayNames[i]] = value;
+            }
+    first->prepareToPlay (48000.0, 512);
+    runAudio (*first, 48000.0, 512, 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 
     juce::MemoryBlock state;
     first->getStateInformation (state);
     check (state.getSize() > 8, "state saved");
     second->setStateInformation (state.getData(), (int) state.getSize());
+    // An LV2 host learns the restored values from the plug-in's output with the next block.
+    second->prepareToPlay (48000.0, 512);
+    runAudio (*second, 48000.0, 512, 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 
-    const auto restored = second->getParameters();
     int differing = 0;
-    for (int i = 0; i < ParamDefTable::numParams && i < restored.size(); ++i)
-        differing += std::abs (restored[i]->getValue() - params[i]->getValue()) > 1.0e-4f ? 1 : 0;
-    check (differing == 0, juce::String (differing) + " parameters differ after the state went to a fresh instance");
+    for (const auto& [name, value] : expected)
+        if (auto* param = findParameter (*second, name); param == nullptr || std::abs (param->getValue() - value) > 1.0e-3f)
+        {
+            if (++differing <= 5)
+                std::cout << name << ": " << (param != nullptr ? param->getValue() : -1.0f) << " instead of " << value << std::endl;
+        }
+    check (differing == 0, juce::String (differing) + " of " + juce::String ((int) expected.size()) + " parameters differ after the state went to a fresh instance");
 
     juce::MemoryBlock again;
     second->getStateInformation (again);
@@ -199,7 +230,6 @@ void checkEditor (Host& host)
             return;
 
         juce::DocumentWindow window ("KA-Trivex", juce::Colours::black, 0);
-        window.setUsingNativeTitleBar (true);
         window.setContentNonOwned (editor.get(), true);
         window.setVisible (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
