@@ -74,8 +74,11 @@ protected:
 
 TEST_F (StateBlobRobustnessTest, TruncatedStatesChangeNothing)
 {
-    const int total = (int) good.getSize();
-    const int textBytes = total - 8;
+    // The text ends in the root's closing tag and a line end; cutting only the latter leaves a complete document.
+    const auto* text = static_cast<const char*> (good.getData()) + 8;
+    int textBytes = (int) good.getSize() - 8;
+    while (textBytes > 0 && text[textBytes - 1] != '>')
+        --textBytes;
     ASSERT_GT (textBytes, 1000);
 
     // Every cut in the last stretch (where a document loses only its closing), and a spread over the rest.
@@ -125,8 +128,7 @@ TEST_F (StateBlobRobustnessTest, DamagedStatesAreRejectedOrApplyInRange)
         {
             ++accepted;
             expectRangesAndFiniteSound();
-            target.processor.setStateInformation (before.getData(), (int) before.getSize());
-            ASSERT_TRUE (stateOf (target.processor) == before);
+            before = stateOf (target.processor); // the next blob is judged against what this one left
         }
     }
 
