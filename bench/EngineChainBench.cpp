@@ -13,9 +13,7 @@ void engineChain (benchmark::State& state)
     const int blockSize = (int) state.range (1);
 
     katest::EngineRunner runner (true);
-    for (const auto& [id, value] : { std::pair { "eq_on", 1.0f }, { "eq_low_g", 0.8f }, { "eq_mid_g", 0.3f }, { "eq_hi_g", 0.7f },
-                                     { "filt_amp_m1", 0.8f }, { "filt_pan_m2", 0.3f }, { "m1_lfo_rate", 0.9f }, { "m2_lfo_rate", 0.8f },
-                                     { "filt_mode", 0.25f } })
+    for (const auto& [id, value] : { std::pair{ "eq_on", 1.0f }, { "eq_low_g", 0.8f }, { "eq_mid_g", 0.3f }, { "eq_hi_g", 0.7f }, { "filt_amp_m1", 0.8f }, { "filt_pan_m2", 0.3f }, { "m1_lfo_rate", 0.9f }, { "m2_lfo_rate", 0.8f }, { "filt_mode", 0.25f } })
         runner.set (id, value);
     runner.prepare (sampleRate, blockSize);
 

@@ -33,10 +33,10 @@ KaTrivex_MainEngine::~KaTrivex_MainEngine()
 {
     amp.reset();
     eq.reset();
-    while (! fxSlots.isEmpty())
+    while (!fxSlots.isEmpty())
         fxSlots.removeLast();
     modManager.reset();
-    while (! filterEngines.isEmpty())
+    while (!filterEngines.isEmpty())
         filterEngines.removeLast();
 }
 
@@ -92,41 +92,35 @@ void KaTrivex_MainEngine::buildSectionParamIdLists()
     for (auto* list : { &svfIds, &resoIds, &xoverIds, &dualIds, &vowelIds, &eqIds, &ampIds, &mainIds, &fx1Ids, &fx2Ids })
         list->clear();
 
-    svfIds.addArray ({ "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset", "svf_drive_prepost", "svf_cf_smth",
-                       "svf_offset_range", "svf_ftype" });
+    svfIds.addArray ({ "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset", "svf_drive_prepost", "svf_cf_smth", "svf_offset_range", "svf_ftype" });
     for (const char* slot : { "_mod1", "_mod2" })
         for (const char* target : { "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset" })
             svfIds.add (juce::String (target) + slot);
 
-    resoIds.addArray ({ "reso_mode", "reso_bp1", "reso_bp2", "reso_bp3", "reso_cfsmooth", "reso_reso", "reso_sprd", "reso_lfo_dep",
-                        "reso_envf_dep", "reso_drive_onoff", "reso_drive_drive", "reso_lfo_wave", "reso_lfo_rate",
-                        "reso_lfo_syncrate", "reso_lfo_sync", "reso_lfo_phase", "reso_envf_atk", "reso_envf_rel", "reso_envf_gain" });
+    resoIds.addArray ({ "reso_mode", "reso_bp1", "reso_bp2", "reso_bp3", "reso_cfsmooth", "reso_reso", "reso_sprd", "reso_lfo_dep", "reso_envf_dep", "reso_drive_onoff", "reso_drive_drive", "reso_lfo_wave", "reso_lfo_rate", "reso_lfo_syncrate", "reso_lfo_sync", "reso_lfo_phase", "reso_envf_atk", "reso_envf_rel", "reso_envf_gain" });
     for (const char* slot : { "_mod1", "_mod2" })
         for (const char* target : { "reso_reso", "reso_sprd", "reso_lfodep", "reso_envfdep" })
             resoIds.add (juce::String (target) + slot);
 
     xoverIds.addArray ({ "xover_xfreq_lowmid", "xover_xfreq_midhigh" });
     for (const char* band : { "low", "mid", "high" })
-        for (const char* suffix : { "_drive", "_drive_mod1", "_drive_mod2", "_mix", "_mix_mod1", "_mix_mod2", "_level", "_level_mod1",
-                                    "_level_mod2", "_width", "_width_mod1", "_width_mod2", "_pan", "_pan_mod1", "_pan_mod2", "_mute", "_byp" })
+        for (const char* suffix : { "_drive", "_drive_mod1", "_drive_mod2", "_mix", "_mix_mod1", "_mix_mod2", "_level", "_level_mod1", "_level_mod2", "_width", "_width_mod1", "_width_mod2", "_pan", "_pan_mod1", "_pan_mod2", "_mute", "_byp" })
             xoverIds.add (juce::String ("xover_") + band + suffix);
 
     dualIds.addArray ({ "dual_route", "dual_offset_range", "dual_route_mixbal" });
     for (int unit = 1; unit <= 2; ++unit)
-        for (const char* suffix : { "_onoff", "_slope", "_type", "_reso", "_drive", "_smth", "_cf", "_cf_mod1", "_cf_mod2", "_offset",
-                                    "_offset_mod1", "_offset_mod2", "_pan", "_pan_mod1", "_pan_mod2", "_level", "_level_mod1", "_level_mod2" })
+        for (const char* suffix : { "_onoff", "_slope", "_type", "_reso", "_drive", "_smth", "_cf", "_cf_mod1", "_cf_mod2", "_offset", "_offset_mod1", "_offset_mod2", "_pan", "_pan_mod1", "_pan_mod2", "_level", "_level_mod1", "_level_mod2" })
             dualIds.add ("dual_f" + juce::String (unit) + suffix);
 
     for (int unit = 1; unit <= 3; ++unit)
-        for (const char* suffix : { "_onoff", "_reso", "_char", "_smth", "_vowel", "_vowel_mod1", "_vowel_mod2", "_pan", "_pan_mod1",
-                                    "_pan_mod2", "_lev", "_lev_mod1", "_lev_mod2" })
+        for (const char* suffix : { "_onoff", "_reso", "_char", "_smth", "_vowel", "_vowel_mod1", "_vowel_mod2", "_pan", "_pan_mod1", "_pan_mod2", "_lev", "_lev_mod1", "_lev_mod2" })
             vowelIds.add ("vowel_v" + juce::String (unit) + suffix);
 
     eqIds.addArray ({ "eq_low_g", "eq_low_f", "eq_mid_g", "eq_mid_f", "eq_hi_g", "eq_hi_f" });
     ampIds.addArray ({ "filt_amp", "filt_pan", "filt_amp_m1", "filt_amp_m2", "filt_pan_m1", "filt_pan_m2" });
     mainIds.addArray ({ "filt_mode", "filt_dw", "eq_on", "in_lev", "out_lev", "out_lim", "out_byp" });
 
-    for (auto [list, prefix] : { std::pair { &fx1Ids, "fx1" }, std::pair { &fx2Ids, "fx2" } })
+    for (auto [list, prefix] : { std::pair{ &fx1Ids, "fx1" }, std::pair{ &fx2Ids, "fx2" } })
         for (const char* suffix : { "_on", "_typ", "_mix", "_k1", "_k2", "_k3", "_k4", "_b1", "_b2", "_b3", "_b4" })
             list->add (juce::String (prefix) + suffix);
 
@@ -148,11 +142,11 @@ int KaTrivex_MainEngine::getNumSectionIds() const
 //==============================================================================
 void KaTrivex_MainEngine::prepare (double sampleRate, int maximumBlockSize, int numOutputChannels)
 {
-    const bool rateChanged = ! (spec.sampleRate == sampleRate); // a NaN stored rate counts as changed
+    const bool rateChanged = !(spec.sampleRate == sampleRate); // a NaN stored rate counts as changed
     const bool blockGrew = spec.maximumBlockSize < (juce::uint32) maximumBlockSize;
     const bool channelsChanged = spec.numChannels != (juce::uint32) numOutputChannels;
 
-    if (! (rateChanged || blockGrew || channelsChanged))
+    if (!(rateChanged || blockGrew || channelsChanged))
         return;
 
     spec.numChannels = (juce::uint32) numOutputChannels;
@@ -354,7 +348,7 @@ KaTrivex_MainEngine::Transport KaTrivex_MainEngine::readTransport (int numSample
         transport.bpm = (float) position->getBpm().orFallback ((double) fallbackBpm);
 
     const bool hostPlaying = position.hasValue() && position->getIsPlaying();
-    if (! hostPlaying)
+    if (!hostPlaying)
     {
         transportStopped = true;
         transportStartCounter = 0;
@@ -363,7 +357,7 @@ KaTrivex_MainEngine::Transport KaTrivex_MainEngine::readTransport (int numSample
 
     transport.ppq = juce::jmax (0.0f, (float) position->getPpqPosition().orFallback (0.0));
 
-    if (! delayedTransportStart)
+    if (!delayedTransportStart)
     {
         transport.playing = true;
     }
@@ -389,7 +383,7 @@ void KaTrivex_MainEngine::updateLatency (int filterLatency, bool limiterOnNow)
 
 void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& context, juce::dsp::AudioBlock<float>& analysis)
 {
-    if (! prepared)
+    if (!prepared)
         return;
 
     const auto& hostBlock = context.getOutputBlock();
@@ -448,8 +442,7 @@ void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<floa
     }
 }
 
-void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce::dsp::AudioBlock<float>& analysis, size_t analysisOffset,
-                                        int mode, bool eqOnNow, bool limiterOnNow, const Transport& transport) noexcept
+void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce::dsp::AudioBlock<float>& analysis, size_t analysisOffset, int mode, bool eqOnNow, bool limiterOnNow, const Transport& transport) noexcept
 {
     const int n = (int) block.getNumSamples();
     const int channels = (int) juce::jmin (block.getNumChannels(), (size_t) bypassDryBuffer.getNumChannels());
@@ -478,7 +471,8 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
         {
             const size_t source = juce::jmin (ch, block.getNumChannels() - 1);
             juce::FloatVectorOperations::copy (analysis.getChannelPointer (firstChannel + ch) + analysisOffset,
-                                               block.getChannelPointer (source), (int) analysisLength);
+                                               block.getChannelPointer (source),
+                                               (int) analysisLength);
         }
     };
     copyToAnalysis (0);
@@ -489,7 +483,7 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     if (dryPathRuns)
     {
         // What the ring held when the dry path last ran is minutes old: start it from silence.
-        if (dryPathIdle && ! dryRingClear)
+        if (dryPathIdle && !dryRingClear)
         {
             dryDelay.clear();
             dryRingClear = true;
@@ -510,7 +504,7 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
             }
         }
 
-        if (dryDelay.getDelay() <= 0 && ! dryRingClear)
+        if (dryDelay.getDelay() <= 0 && !dryRingClear)
         {
             dryDelay.clear();
             dryRingClear = true;

@@ -61,8 +61,8 @@ public:
     [[nodiscard]] int getNumSectionIds() const;
 
     bool prepared = false;
-    std::atomic<bool> fxResetPending { false };
-    std::atomic<bool> delayedTransportStart { false };
+    std::atomic<bool> fxResetPending{ false };
+    std::atomic<bool> delayedTransportStart{ false };
 
     /** Input and output levels (left, right) shown by the editor; `reset` sets them to 0. */
     juce::Value inputLevelValues[2], outputLevelValues[2];
@@ -79,8 +79,7 @@ private:
 
     [[nodiscard]] Transport readTransport (int numSamples);
     void takeOverParameterTargets() noexcept;
-    void processPiece (juce::dsp::AudioBlock<float> block, juce::dsp::AudioBlock<float>& analysis, size_t analysisOffset,
-                       int mode, bool eqOnNow, bool limiterOnNow, const Transport& transport) noexcept;
+    void processPiece (juce::dsp::AudioBlock<float> block, juce::dsp::AudioBlock<float>& analysis, size_t analysisOffset, int mode, bool eqOnNow, bool limiterOnNow, const Transport& transport) noexcept;
     void processAmpPan (const juce::dsp::ProcessContextReplacing<float>& context, const juce::AudioBuffer<float>& modulation, int numSamples) noexcept;
     void updateLatency (int filterLatency, bool limiterOnNow);
     void restartOutputFade() noexcept;
@@ -89,14 +88,14 @@ private:
     KaParamIdIndex sectionIndex; // the ten ID lists, found by ID at once
 
     // Values written by parameter changes on any thread.
-    std::atomic<int> filterMode { 0 };
-    std::atomic<bool> filterModeChanged { true };
-    std::atomic<int> fxRoute { 0 };
-    std::atomic<bool> eqOn { false }, eqOnChanged { false };
-    std::atomic<float> inputLevelDb { 0.0f }, outputLevelDb { 0.0f };
-    std::atomic<bool> limiterOn { false }, limiterOnChanged { false };
-    std::atomic<float> bypassTarget { 0.0f }, dryWetTarget { 0.0f };
-    std::atomic<bool> fadeInRequested { false };
+    std::atomic<int> filterMode{ 0 };
+    std::atomic<bool> filterModeChanged{ true };
+    std::atomic<int> fxRoute{ 0 };
+    std::atomic<bool> eqOn{ false }, eqOnChanged{ false };
+    std::atomic<float> inputLevelDb{ 0.0f }, outputLevelDb{ 0.0f };
+    std::atomic<bool> limiterOn{ false }, limiterOnChanged{ false };
+    std::atomic<float> bypassTarget{ 0.0f }, dryWetTarget{ 0.0f };
+    std::atomic<bool> fadeInRequested{ false };
 
     juce::OwnedArray<KaTrivex_FilterMode_Base> filterEngines;
     std::unique_ptr<KaTrivex_ModManager> modManager;
@@ -109,16 +108,16 @@ private:
     juce::AudioBuffer<float> modBuffer;
     juce::AudioBuffer<float> modTargetBuffer;
     KaLimiter limiter;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypass { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypass{ 0.0f };
     juce::AudioBuffer<float> bypassDryBuffer;
     juce::dsp::Gain<float> bypassWetGain;
     juce::HeapBlock<char> filterDryStorage;
     juce::dsp::AudioBlock<float> filterDryBlock;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryWet { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryWet{ 0.0f };
     KaRingBuffer dryDelay;
     bool dryPathIdle = true;
     bool dryRingClear = true;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputFade { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputFade{ 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_MainEngine)
 };

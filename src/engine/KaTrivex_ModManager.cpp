@@ -20,7 +20,7 @@ KaTrivex_ModManager::KaTrivex_ModManager()
 KaTrivex_ModManager::~KaTrivex_ModManager()
 {
     for (int slot = numSlots; --slot >= 0;)
-        while (! engines[(size_t) slot].isEmpty())
+        while (!engines[(size_t) slot].isEmpty())
             engines[(size_t) slot].removeLast();
 }
 
@@ -172,8 +172,7 @@ void KaTrivex_ModManager::applySmoothing (int slot, float amount) noexcept
         smoothFilter[(size_t) slot].setLowPass (spec.sampleRate, (double) smoothingCutoffHz (amount));
 }
 
-void KaTrivex_ModManager::process (juce::AudioBuffer<float>& modBuffer, const juce::dsp::ProcessContextReplacing<float>& context,
-                                   bool playing, float ppq, int numSamples) noexcept
+void KaTrivex_ModManager::process (juce::AudioBuffer<float>& modBuffer, const juce::dsp::ProcessContextReplacing<float>& context, bool playing, float ppq, int numSamples) noexcept
 {
     for (int slot = 0; slot < numSlots; ++slot)
     {
@@ -221,7 +220,7 @@ void KaTrivex_ModManager::parameterChanged (const juce::String& id, float value)
 
 KaModEngine_UnitBase* KaTrivex_ModManager::getEngine (int slot, int type) const
 {
-    if (! juce::isPositiveAndBelow (slot, numSlots))
+    if (!juce::isPositiveAndBelow (slot, numSlots))
         return nullptr;
     return engines[(size_t) slot][type];
 }

@@ -34,8 +34,7 @@ public:
 
     /** Renders slot 1 into channel 0 and slot 2 into channel 1 of `modBuffer`, numSamples each, and
         smooths them. Audio thread. */
-    void process (juce::AudioBuffer<float>& modBuffer, const juce::dsp::ProcessContextReplacing<float>& context,
-                  bool playing, float ppq, int numSamples) noexcept;
+    void process (juce::AudioBuffer<float>& modBuffer, const juce::dsp::ProcessContextReplacing<float>& context, bool playing, float ppq, int numSamples) noexcept;
 
     /** Slot types and smoothing, or the ID goes to the source whose list holds it. Any thread. */
     void parameterChanged (const juce::String& id, float value);
@@ -57,16 +56,16 @@ private:
     void createEngines();
     void applySmoothing (int slot, float amount) noexcept;
 
-    juce::dsp::ProcessSpec spec { 44100.0, 0, 2 };
+    juce::dsp::ProcessSpec spec{ 44100.0, 0, 2 };
     std::array<juce::OwnedArray<KaModEngine_UnitBase>, numSlots> engines;
-    std::array<std::atomic<int>, numSlots> slotType {};
+    std::array<std::atomic<int>, numSlots> slotType{};
     std::array<KaSmoothingFilter, numSlots> smoothFilter;
-    std::array<bool, numSlots> smoothingOn {}; // audio thread (and preparation) only
+    std::array<bool, numSlots> smoothingOn{}; // audio thread (and preparation) only
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numSlots> smoothRamp;
-    std::array<std::atomic<float>, numSlots> smoothTarget {};
+    std::array<std::atomic<float>, numSlots> smoothTarget{};
 
-    const std::array<juce::String, numSlots> typeIds { "m1_typ", "m2_typ" };
-    const std::array<juce::String, numSlots> smoothingIds { "m1_smth", "m2_smth" };
+    const std::array<juce::String, numSlots> typeIds{ "m1_typ", "m2_typ" };
+    const std::array<juce::String, numSlots> smoothingIds{ "m1_smth", "m2_smth" };
 
     // Per type, per slot: the IDs that go to that source.
     std::array<std::array<juce::StringArray, numSlots>, numTypes> idLists;

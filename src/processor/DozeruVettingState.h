@@ -11,8 +11,8 @@ public:
     /** Where the settings file and the default preset folders live; tests point these at temporary folders. */
     struct Locations
     {
-        juce::File settingsFile;  ///< the properties file itself
-        juce::File dataFolder;    ///< parent of "Audio/Presets/RI-Revuziz/..."
+        juce::File settingsFile; ///< the properties file itself
+        juce::File dataFolder;   ///< parent of "Audio/Presets/RI-Revuziz/..."
 
         /** $XDG_CONFIG_HOME/RI-Revuziz/KA-Trivex.ini and $XDG_DATA_HOME. */
         static Locations platformDefault();
@@ -36,20 +36,20 @@ public:
 
     const Locations locations;
     std::unique_ptr<juce::PropertiesFile> appProperties;
-    juce::Value presetLocation { juce::var (juce::String()) };
+    juce::Value presetLocation{ juce::var (juce::String()) };
     juce::String presetLocationStepLfo, presetLocationStepSeq, presetLocationMpEnv;
     bool openGlOnOff = false;
-    Size windowSize { 838, 497 };
-    const Size defaultWindowSize { 838, 497 };
+    Size windowSize{ 838, 497 };
+    const Size defaultWindowSize{ 838, 497 };
     float windowScale = 1.0f;
     bool resizeRightCorner = true;
-    juce::Value baseColour { juce::var ("ff59bed2") };
-    juce::Value presetName { juce::var ("Preset") };
+    juce::Value baseColour{ juce::var ("ff59bed2") };
+    juce::Value presetName{ juce::var ("Preset") };
     juce::String lastPresetFolder;
     juce::String presetSaveFolder;
-    juce::String stateRootTag { "KATRIVEX" };
+    juce::String stateRootTag{ "KATRIVEX" };
     bool ignoreLocksOnLoad = true;
-    std::atomic<bool> stateLoading { false };
+    std::atomic<bool> stateLoading{ false };
 
 private:
     [[nodiscard]] juce::String presetFolder (const char* product) const;

@@ -14,7 +14,7 @@ void KaParamBase::setParameterByIndex (int index, float normalisedValue)
 {
     jassert (juce::isPositiveAndBelow (index, ParamDefTable::numParams));
 
-    if (parameterState == nullptr || paramDefTable == nullptr || ! juce::isPositiveAndBelow (index, paramIds.size()))
+    if (parameterState == nullptr || paramDefTable == nullptr || !juce::isPositiveAndBelow (index, paramIds.size()))
         return;
 
     // A non-finite value would reach the engine as it stands; treat it as the range's start.
@@ -74,8 +74,7 @@ void KaParamBase::randomizeParameter (int index, int reset, float range, float m
     setParameterByIndex (index, result);
 }
 
-void KaParamBase::randomizeStepWindow (int action, float range, int modeRow, int startRow, int sizeRow, int lockRow,
-                                       std::initializer_list<int> drawnRows, int onRow)
+void KaParamBase::randomizeStepWindow (int action, float range, int modeRow, int startRow, int sizeRow, int lockRow, std::initializer_list<int> drawnRows, int onRow)
 {
     randomizeParameter (modeRow, action, range, 0.0f, 1.0f);
 
@@ -157,11 +156,13 @@ void KaParamBase::writeXoverSwitch (const juce::String& paramId, float value)
 
 void KaParamBase::handleXoverSolo (int band, bool on)
 {
-    if (! juce::isPositiveAndBelow (band, 3))
+    if (!juce::isPositiveAndBelow (band, 3))
         return;
 
-    const auto& solo = [this] (int b) -> const juce::String& { return xoverIds[(size_t) b]; };
-    const auto& mute = [this] (int b) -> const juce::String& { return xoverIds[(size_t) b + 3]; };
+    const auto& solo = [this] (int b) -> const juce::String&
+    { return xoverIds[(size_t) b]; };
+    const auto& mute = [this] (int b) -> const juce::String&
+    { return xoverIds[(size_t) b + 3]; };
 
     if (on)
     {

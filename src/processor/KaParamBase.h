@@ -12,8 +12,8 @@
 
     It listens to every parameter; the processor implements `parameterChanged`.
 */
-class KaParamBase : public juce::AudioProcessorValueTreeState::Listener,
-                    public KaMidiLearnHandler
+class KaParamBase : public juce::AudioProcessorValueTreeState::Listener
+    , public KaMidiLearnHandler
 {
 public:
     KaParamBase();
@@ -43,17 +43,16 @@ public:
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterState;
-    juce::UndoManager undoManager { 30000, 30 };
+    juce::UndoManager undoManager{ 30000, 30 };
     std::unique_ptr<ParamDefTable> paramDefTable;
     juce::StringArray paramIds;
     bool initialised = false;
     std::unordered_map<int, float> rangeEnds;
 
-    const std::array<juce::String, 6> xoverIds { "xover_low_solo", "xover_mid_solo", "xover_high_solo",
-                                                 "xover_low_mute", "xover_mid_mute", "xover_high_mute" };
+    const std::array<juce::String, 6> xoverIds{ "xover_low_solo", "xover_mid_solo", "xover_high_solo", "xover_low_mute", "xover_mid_mute", "xover_high_mute" };
 
     /** Filter, amp, modulation slot 1 and 2, effect slot 1 and 2: the square of each range parameter. */
-    std::array<float, 6> randomRanges { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    std::array<float, 6> randomRanges{ 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
     bool rndOptModKnobs = false;
     bool rndOptFxType = false;
     juce::Random random;
@@ -64,8 +63,7 @@ public:
 private:
     [[nodiscard]] float normalisedValue (int index) const;
     [[nodiscard]] float normalisedDefault (int index) const;
-    void randomizeStepWindow (int action, float range, int modeRow, int startRow, int sizeRow, int lockRow,
-                              std::initializer_list<int> drawnRows, int onRow);
+    void randomizeStepWindow (int action, float range, int modeRow, int startRow, int sizeRow, int lockRow, std::initializer_list<int> drawnRows, int onRow);
 
     /** Sets a crossover switch through its own setter: listeners run, the host is not told. */
     void writeXoverSwitch (const juce::String& paramId, float value);

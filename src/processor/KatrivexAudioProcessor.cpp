@@ -25,7 +25,7 @@ bool isMessageThread()
 void replaceNonFinite (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        if (! std::isfinite (samples[i]))
+        if (!std::isfinite (samples[i]))
             samples[i] = 0.0f;
 }
 } // namespace
@@ -60,7 +60,7 @@ KatrivexAudioProcessor::KatrivexAudioProcessor (Locations settingsLocations)
         const auto attributes = Attributes().withAutomatable (table.isAutomatable (i)).withMeta (table.isMeta (i));
 
         layout.add (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-            juce::ParameterID { table.paramIds[i], 1 },
+            juce::ParameterID{ table.paramIds[i], 1 },
             table.displayNames[i],
             table.ranges[i],
             table.defaultValues[i],
@@ -108,7 +108,7 @@ KatrivexAudioProcessor::~KatrivexAudioProcessor()
 //==============================================================================
 void KatrivexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    if (! (sampleRate > 0.0) || maximumExpectedSamplesPerBlock <= 0)
+    if (!(sampleRate > 0.0) || maximumExpectedSamplesPerBlock <= 0)
         return;
 
     const auto requested = (juce::uint32) maximumExpectedSamplesPerBlock;
@@ -326,7 +326,7 @@ void KatrivexAudioProcessor::applyDepthCurve (bool on)
 
 void KatrivexAudioProcessor::readStateXml (const juce::XmlElement* document)
 {
-    if (document == nullptr || ! document->getTagName().equalsIgnoreCase (stateRootTag))
+    if (document == nullptr || !document->getTagName().equalsIgnoreCase (stateRootTag))
         return;
 
     stateLoading = true;
@@ -368,10 +368,10 @@ void KatrivexAudioProcessor::readStateXml (const juce::XmlElement* document)
 
     for (int i = 0; i < ParamDefTable::numParams; ++i)
     {
-        const bool skipInput = (i == 589 || i == 590) && ! ignoreLocksOnLoad && inputWasLocked;
-        const bool skipOutput = (i >= 591 && i <= 594) && ! ignoreLocksOnLoad && outputWasLocked;
+        const bool skipInput = (i == 589 || i == 590) && !ignoreLocksOnLoad && inputWasLocked;
+        const bool skipOutput = (i >= 591 && i <= 594) && !ignoreLocksOnLoad && outputWasLocked;
 
-        if (! skipInput && ! skipOutput)
+        if (!skipInput && !skipOutput)
             setParameterByIndex (i, readValue (paramIds[i]));
 
         setParameterByIndex (resoModeIndex, readValue (paramIds[resoModeIndex]));
@@ -399,7 +399,7 @@ std::unique_ptr<juce::XmlElement> KatrivexAudioProcessor::parseCompleteDocument 
 {
     // JUCE's parser returns what it read up to an error; a cut-off document would then set every
     // parameter it no longer holds to 0. Only a document that parses without error is applied.
-    if (! text.trimEnd().endsWithChar ('>'))
+    if (!text.trimEnd().endsWithChar ('>'))
         return {};
 
     juce::XmlDocument parser (text);
@@ -433,7 +433,7 @@ void KatrivexAudioProcessor::parameterChanged (const juce::String& paramId, floa
 {
     engine->parameterChanged (paramId, newValue);
 
-    if (! initialised)
+    if (!initialised)
         return;
 
     const bool on = newValue > 0.0f; // NaN is off
@@ -476,7 +476,7 @@ void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
 {
     // The interlock writes other switches, whose listeners take the parameters' locks; running it
     // only on the message thread keeps two threads from taking those locks in opposite orders.
-    if (! isMessageThread())
+    if (!isMessageThread())
     {
         xoverSwitchPending[(size_t) switchIndex] = true;
         return;
@@ -542,7 +542,7 @@ void KatrivexAudioProcessor::timerCallback (int timerId)
         {
             juce::MultiTimer::stopTimer (presetNameTimer);
             const auto name = presetName.toString();
-            if (! name.contains ("*"))
+            if (!name.contains ("*"))
                 presetName = name + "*";
             break;
         }

@@ -13,10 +13,10 @@
 /** The plug-in processor: owns the engine, the parameter state and the analysis buffers, and wraps
     each engine call with its own steps (denormal guard, surplus-output clearing, mono copy,
     latency report, meter snapshot, output clip). */
-class KatrivexAudioProcessor : public juce::AudioProcessor,
-                               public KaParamBase,
-                               public DozeruVettingState,
-                               public juce::MultiTimer
+class KatrivexAudioProcessor : public juce::AudioProcessor
+    , public KaParamBase
+    , public DozeruVettingState
+    , public juce::MultiTimer
 {
 public:
     explicit KatrivexAudioProcessor (Locations settingsLocations = Locations::platformDefault());
@@ -95,12 +95,12 @@ public:
 
     std::unique_ptr<KaTrivex_MainEngine> engine;
     juce::ValueTree modUnitState[2];
-    std::atomic<bool> modDepExp { false };
+    std::atomic<bool> modDepExp{ false };
 
     juce::uint32 maxPreparedBlockSize = 0;
     juce::HeapBlock<char> analysisStorage, meterSnapshotStorage;
     juce::dsp::AudioBlock<float> analysisBuffer, meterSnapshot;
-    std::atomic<bool> meterSnapshotRequested { true };
+    std::atomic<bool> meterSnapshotRequested{ true };
     int meterSnapshotSamples = 0;
 
 private:
@@ -115,9 +115,9 @@ private:
 
     // Changes from other threads (host automation arrives on the audio thread in VST3 and LV2) only
     // leave a note here; a message-thread timer turns it into the same timer restarts and interlock.
-    std::atomic<juce::uint32> lastOffThreadChangeMs { 0 };
+    std::atomic<juce::uint32> lastOffThreadChangeMs{ 0 };
     juce::uint32 handledOffThreadChangeMs = 0;
-    std::array<std::atomic<bool>, 6> xoverSwitchPending {};
+    std::array<std::atomic<bool>, 6> xoverSwitchPending{};
 
     // Input history for the host bypass, written every block so that switching bypass is seamless.
     juce::AudioBuffer<float> bypassHistory;

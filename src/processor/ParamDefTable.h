@@ -15,17 +15,17 @@ public:
     ParamDefTable();
     ~ParamDefTable();
 
-    juce::StringArray paramIds;                          ///< ID of row i
-    juce::StringArray displayNames;                      ///< name the host shows for row i
-    juce::Array<juce::NormalisableRange<float>> ranges;  ///< 0..end, interval 0 or 1, skew 1
-    juce::Array<float> defaultValues;                    ///< default of row i in range units
-    juce::Array<int> notAutomatableIndices;              ///< rows created as not automatable
-    juce::Array<int> metaIndices;                        ///< rows created as meta parameters
+    juce::StringArray paramIds;                         ///< ID of row i
+    juce::StringArray displayNames;                     ///< name the host shows for row i
+    juce::Array<juce::NormalisableRange<float>> ranges; ///< 0..end, interval 0 or 1, skew 1
+    juce::Array<float> defaultValues;                   ///< default of row i in range units
+    juce::Array<int> notAutomatableIndices;             ///< rows created as not automatable
+    juce::Array<int> metaIndices;                       ///< rows created as meta parameters
 
     /** Index of the row with this ID, or -1. */
     [[nodiscard]] int indexOf (const juce::String& paramId) const { return paramIds.indexOf (paramId); }
 
-    [[nodiscard]] bool isAutomatable (int index) const { return ! notAutomatableIndices.contains (index); }
+    [[nodiscard]] bool isAutomatable (int index) const { return !notAutomatableIndices.contains (index); }
     [[nodiscard]] bool isMeta (int index) const { return metaIndices.contains (index); }
 
 private:

@@ -23,16 +23,13 @@ protected:
         return 1;
     }
 
-    katest::EngineRunner runner { true };
+    katest::EngineRunner runner{ true };
 };
 
 TEST_F (MainEngineTest, SectionListsCoverEveryEngineParameterOnce)
 {
     auto& engine = runner.engine;
-    const std::pair<const juce::StringArray*, int> lists[] = { { &engine.svfIds, 19 }, { &engine.resoIds, 27 }, { &engine.xoverIds, 53 },
-                                                               { &engine.dualIds, 39 }, { &engine.vowelIds, 39 }, { &engine.eqIds, 6 },
-                                                               { &engine.ampIds, 6 },   { &engine.mainIds, 7 },   { &engine.fx1Ids, 11 },
-                                                               { &engine.fx2Ids, 11 } };
+    const std::pair<const juce::StringArray*, int> lists[] = { { &engine.svfIds, 19 }, { &engine.resoIds, 27 }, { &engine.xoverIds, 53 }, { &engine.dualIds, 39 }, { &engine.vowelIds, 39 }, { &engine.eqIds, 6 }, { &engine.ampIds, 6 }, { &engine.mainIds, 7 }, { &engine.fx1Ids, 11 }, { &engine.fx2Ids, 11 } };
     std::set<juce::String> seen;
     for (const auto& [list, size] : lists)
     {
@@ -46,9 +43,7 @@ TEST_F (MainEngineTest, SectionListsCoverEveryEngineParameterOnce)
     EXPECT_EQ (engine.getNumSectionIds(), 218);
 
     // Every other parameter belongs to the modulation slots or to nobody in the engine.
-    const juce::StringArray ownerless { "fx_rout", "xover_low_solo", "xover_mid_solo", "xover_high_solo", "in_lock", "out_lock",
-                                        "rndrg_f", "rndrg_a", "rndrg_m1", "rndrg_m2", "rndrg_f1", "rndrg_f2", "rndopt_m", "rndopt_f",
-                                        "mod_modunit", "fx_unitsel" };
+    const juce::StringArray ownerless{ "fx_rout", "xover_low_solo", "xover_mid_solo", "xover_high_solo", "in_lock", "out_lock", "rndrg_f", "rndrg_a", "rndrg_m1", "rndrg_m2", "rndrg_f1", "rndrg_f2", "rndopt_m", "rndopt_f", "mod_modunit", "fx_unitsel" };
     for (const auto& id : runner.table.paramIds)
     {
         if (seen.count (id) == 0)
@@ -137,7 +132,7 @@ TEST_F (MainEngineTest, DelayedTransportStartCountsPlayingFromBlockSixteen)
     }
 
     // Without the flag the first block plays.
-    katest::EngineRunner direct { true };
+    katest::EngineRunner direct{ true };
     direct.prepare (44100.0, 512);
     selectPassThrough (direct);
     direct.playHead.setPlaying (true);

@@ -9,7 +9,8 @@ namespace
 struct ManagerRun
 {
     explicit ManagerRun (double rate, int blockSize = 256)
-        : sampleRate (rate), block (blockSize)
+        : sampleRate (rate)
+        , block (blockSize)
     {
     }
 
@@ -37,14 +38,13 @@ struct ManagerRun
     double sampleRate;
     int block;
     KaTrivex_ModManager manager;
-    juce::AudioBuffer<float> modBuffer { 2, block + 1 };
-    juce::AudioBuffer<float> audio { 2, block };
+    juce::AudioBuffer<float> modBuffer{ 2, block + 1 };
+    juce::AudioBuffer<float> audio{ 2, block };
 };
 
 TEST (KaTrivex_ModManager, SmoothingCutoffFollowsTheAmountTable)
 {
-    const std::pair<float, float> points[] = { { 0.0001f, 99.96f }, { 0.01f, 96.14f }, { 0.1f, 66.33f }, { 0.25f, 33.08f },
-                                               { 0.5f, 8.22f },     { 0.75f, 2.48f },  { 0.9f, 2.11f },  { 1.0f, 2.1f } };
+    const std::pair<float, float> points[] = { { 0.0001f, 99.96f }, { 0.01f, 96.14f }, { 0.1f, 66.33f }, { 0.25f, 33.08f }, { 0.5f, 8.22f }, { 0.75f, 2.48f }, { 0.9f, 2.11f }, { 1.0f, 2.1f } };
     for (const auto& [amount, hz] : points)
         EXPECT_NEAR (KaTrivex_ModManager::smoothingCutoffHz (amount), hz, 0.01f) << amount;
 }

@@ -45,7 +45,7 @@ TEST_F (DozeruVettingStateTest, DefaultsWithoutASettingsFile)
     EXPECT_EQ (state.presetLocationStepSeq, presetPath ("KA-Sequor"));
     EXPECT_EQ (state.presetLocationMpEnv, presetPath ("KA-Envola"));
     EXPECT_FALSE (state.openGlOnOff);
-    EXPECT_EQ (state.windowSize, (DozeruVettingState::Size { 838, 497 }));
+    EXPECT_EQ (state.windowSize, (DozeruVettingState::Size{ 838, 497 }));
     EXPECT_EQ (state.windowScale, 1.0f);
     EXPECT_TRUE (state.resizeRightCorner);
     EXPECT_EQ (state.baseColour.toString(), "ff59bed2");
@@ -76,7 +76,7 @@ TEST_F (DozeruVettingStateTest, ReadingAppliesLimitsAndTheWidthRule)
     const Case cases[] = {
         { "0.1", "838", "600", "true", 0.4f, { 838, 497 }, false }, // same width keeps the height; "true" is not a number
         { "20", "1000", "600", "1", 8.0f, { 1000, 600 }, true },
-        { "1.5", "-5", "7", "0", 1.5f, { -5, 7 }, false },           // sizes are taken unchanged when read
+        { "1.5", "-5", "7", "0", 1.5f, { -5, 7 }, false }, // sizes are taken unchanged when read
     };
 
     for (const auto& c : cases)
@@ -120,11 +120,10 @@ TEST_F (DozeruVettingStateTest, SavingWritesTheTenKeysInOrder)
     juce::StringArray keys;
     for (auto* e : xml->getChildIterator())
         keys.add (e->getStringAttribute ("name"));
-    EXPECT_EQ (keys, juce::StringArray ({ "presetLocation", "presetLocation_steplfo", "presetLocation_stepseq", "presetLocation_mpenv",
-                                          "openglonoff", "window_width", "window_height", "window_scalefactor",
-                                          "resize_rightcorner", "basecolor" }));
+    EXPECT_EQ (keys, juce::StringArray ({ "presetLocation", "presetLocation_steplfo", "presetLocation_stepseq", "presetLocation_mpenv", "openglonoff", "window_width", "window_height", "window_scalefactor", "resize_rightcorner", "basecolor" }));
 
-    const auto value = [&] (const char* key) { return xml->getChildByAttribute ("name", key)->getStringAttribute ("val"); };
+    const auto value = [&] (const char* key)
+    { return xml->getChildByAttribute ("name", key)->getStringAttribute ("val"); };
     EXPECT_EQ (value ("window_scalefactor"), "0.4000000059604645");
     EXPECT_EQ (value ("window_width"), "838");
     EXPECT_EQ (value ("window_height"), "497");

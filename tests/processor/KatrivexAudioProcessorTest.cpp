@@ -129,7 +129,7 @@ TEST_F (KatrivexAudioProcessorTest, OneUndoStepUndoesOneChange)
     ASSERT_TRUE (processor.undoManager.redo());
     EXPECT_FLOAT_EQ (rangeValue ("filt_mode"), 2.0f);
 
-    EXPECT_EQ (recorder.values, (std::vector<float> { 2.0f, 4.0f, 2.0f, 0.0f, 2.0f }));
+    EXPECT_EQ (recorder.values, (std::vector<float>{ 2.0f, 4.0f, 2.0f, 0.0f, 2.0f }));
     processor.parameterState->removeParameterListener ("filt_mode", &recorder);
 }
 
@@ -212,22 +212,23 @@ TEST_P (BusLayoutTest, AcceptsAtMostStereoInAndExactlyStereoOut)
 INSTANTIATE_TEST_SUITE_P (
     Layouts,
     BusLayoutTest,
-    testing::Values (LayoutCase { "stereoIn", juce::AudioChannelSet::stereo(), true, juce::AudioChannelSet::stereo(), true, true },
-                     LayoutCase { "monoIn", juce::AudioChannelSet::mono(), true, juce::AudioChannelSet::stereo(), true, true },
-                     LayoutCase { "disabledIn", juce::AudioChannelSet::disabled(), true, juce::AudioChannelSet::stereo(), true, true },
-                     LayoutCase { "noInputBus", {}, false, juce::AudioChannelSet::stereo(), true, true },
-                     LayoutCase { "lcrIn", juce::AudioChannelSet::createLCR(), true, juce::AudioChannelSet::stereo(), true, false },
-                     LayoutCase { "monoOut", juce::AudioChannelSet::stereo(), true, juce::AudioChannelSet::mono(), true, false },
-                     LayoutCase { "lcrOut", juce::AudioChannelSet::stereo(), true, juce::AudioChannelSet::createLCR(), true, false },
-                     LayoutCase { "noOutputBus", juce::AudioChannelSet::stereo(), true, {}, false, false }),
-    [] (const auto& p) { return std::string (p.param.name); });
+    testing::Values (LayoutCase{ "stereoIn", juce::AudioChannelSet::stereo(), true, juce::AudioChannelSet::stereo(), true, true },
+                     LayoutCase{ "monoIn", juce::AudioChannelSet::mono(), true, juce::AudioChannelSet::stereo(), true, true },
+                     LayoutCase{ "disabledIn", juce::AudioChannelSet::disabled(), true, juce::AudioChannelSet::stereo(), true, true },
+                     LayoutCase{ "noInputBus", {}, false, juce::AudioChannelSet::stereo(), true, true },
+                     LayoutCase{ "lcrIn", juce::AudioChannelSet::createLCR(), true, juce::AudioChannelSet::stereo(), true, false },
+                     LayoutCase{ "monoOut", juce::AudioChannelSet::stereo(), true, juce::AudioChannelSet::mono(), true, false },
+                     LayoutCase{ "lcrOut", juce::AudioChannelSet::stereo(), true, juce::AudioChannelSet::createLCR(), true, false },
+                     LayoutCase{ "noOutputBus", juce::AudioChannelSet::stereo(), true, {}, false, false }),
+    [] (const auto& p)
+    { return std::string (p.param.name); });
 
 class ProcessBlockTest : public KatrivexAudioProcessorTest
 {
 protected:
     void SetUp() override { runner.prepare (processor); }
 
-    katest::BlockRunner runner { 48000.0, 256 };
+    katest::BlockRunner runner{ 48000.0, 256 };
     juce::MidiBuffer midi;
 };
 

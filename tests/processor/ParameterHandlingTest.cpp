@@ -68,10 +68,13 @@ TEST_F (ParameterHandlingTest, PresetNameGetsOneAsteriskAfterChangesSettle)
         const char* before;
         const char* after;
     };
-    for (const auto& c : { Case { "init", "init*" }, Case { "my*preset", "my*preset" }, Case { "init*", "init*" } })
+    for (const auto& c : { Case{ "init", "init*" }, Case{ "my*preset", "my*preset" }, Case{ "init*", "init*" } })
     {
         processor.presetName = c.before;
-        expectNameAfterChange ([this] { set ("svf_cf", 0.3f); }, c.before, c.after);
+        expectNameAfterChange ([this]
+                               { set ("svf_cf", 0.3f); },
+                               c.before,
+                               c.after);
     }
 }
 
@@ -106,8 +109,7 @@ TEST_F (ParameterHandlingTest, ChangesFromAnotherThreadRestartTheTimersOnTheMess
     expectNameAfterChange ([this]
                            {
                                std::thread automation ([this] { set ("svf_cf", 0.7f); });
-                               automation.join();
-                           },
+                               automation.join(); },
                            "init",
                            "init*");
 }

@@ -41,7 +41,7 @@ TEST_F (ProcessorConcurrencyTest, AutomationOnTheAudioThreadAllocatesNothing)
     std::size_t allocations = 1;
     bool finite = true;
     std::thread audio ([&]
-    {
+                       {
         auto buffer = katest::Signals::make (2, 256);
         juce::Random random (11);
         processor.processBlock (buffer, midi);
@@ -57,8 +57,7 @@ TEST_F (ProcessorConcurrencyTest, AutomationOnTheAudioThreadAllocatesNothing)
                 for (int i = 0; i < 256; ++i)
                     finite = finite && std::isfinite (buffer.getSample (ch, i));
         }
-        allocations = counter.count();
-    });
+        allocations = counter.count(); });
     audio.join();
 
     EXPECT_EQ (allocations, 0u);
@@ -67,13 +66,12 @@ TEST_F (ProcessorConcurrencyTest, AutomationOnTheAudioThreadAllocatesNothing)
 
 TEST_F (ProcessorConcurrencyTest, AutomationFromAnotherThreadWhileBlocksRun)
 {
-    std::atomic<bool> running { true };
+    std::atomic<bool> running{ true };
     std::thread automation ([&]
-    {
+                            {
         juce::Random random (12);
         while (running)
-            moveParameters (random, 1);
-    });
+            moveParameters (random, 1); });
 
     auto buffer = katest::Signals::make (2, 256);
     for (int b = 0; b < 1500; ++b)

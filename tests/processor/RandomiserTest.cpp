@@ -67,7 +67,7 @@ TEST_F (RandomiserTest, RangeZeroOnlyPullsValuesIntoBounds)
 
 TEST_F (RandomiserTest, ClearingAStepLfoWindowWrapsAndSkipsLockedSteps)
 {
-    setNormalised ("m1_typ", 0.25f);         // step LFO
+    setNormalised ("m1_typ", 0.25f); // step LFO
     setNormalised ("m1_slfo_start", 14.0f / 15.0f);
     setNormalised ("m1_slfo_size", 3.0f / 15.0f);
     for (int k = 1; k <= 16; ++k)
@@ -95,14 +95,13 @@ TEST_F (RandomiserTest, RandomisingSlotsTouchesOnlyTheirRows)
     for (int i = 0; i < ParamDefTable::numParams; ++i)
         before.push_back (normalised (processor.paramIds[i]));
 
-    processor.randomizeFxSlot (0, 1);       // knobs and buttons of slot 2, type kept (option off)
-    processor.randomizeModSlot (0, 0);      // slot 1 runs the LFO: its four rows
+    processor.randomizeFxSlot (0, 1);  // knobs and buttons of slot 2, type kept (option off)
+    processor.randomizeModSlot (0, 0); // slot 1 runs the LFO: its four rows
 
-    const juce::StringArray expectedChanged { "fx2_k1", "fx2_k2", "fx2_k3", "fx2_k4", "fx2_b1", "fx2_b2", "fx2_b3", "fx2_b4",
-                                              "m1_lfo_wave", "m1_lfo_rate", "m1_lfo_sync", "m1_lfo_ph" };
+    const juce::StringArray expectedChanged{ "fx2_k1", "fx2_k2", "fx2_k3", "fx2_k4", "fx2_b1", "fx2_b2", "fx2_b3", "fx2_b4", "m1_lfo_wave", "m1_lfo_rate", "m1_lfo_sync", "m1_lfo_ph" };
     for (int i = 0; i < ParamDefTable::numParams; ++i)
     {
-        if (! expectedChanged.contains (processor.paramIds[i]))
+        if (!expectedChanged.contains (processor.paramIds[i]))
         {
             EXPECT_EQ (normalised (processor.paramIds[i]), before[(size_t) i]) << processor.paramIds[i];
         }
@@ -120,7 +119,10 @@ TEST_F (RandomiserTest, MultiPointEnvelopeSlotOnlyPostsARequest)
     std::vector<juce::var> seen;
     struct Recorder : juce::Value::Listener
     {
-        explicit Recorder (std::vector<juce::var>& s) : seen (s) {}
+        explicit Recorder (std::vector<juce::var>& s)
+            : seen (s)
+        {
+        }
         void valueChanged (juce::Value& v) override { seen.push_back (v.getValue()); }
         std::vector<juce::var>& seen;
     } recorder (seen);
@@ -163,7 +165,7 @@ protected:
 
     [[nodiscard]] Switches switches() const
     {
-        Switches result {};
+        Switches result{};
         for (size_t i = 0; i < 6; ++i)
             result[i] = (int) fixture.processor.parameterState->getParameter (fixture.processor.xoverIds[i])->getValue();
         return result;
@@ -192,7 +194,8 @@ TEST_P (InterlockTest, AChangeFromAnotherThreadEndsTheSameOnTheMessageThread)
     setSwitches (c.before);
     processor.initialised = true;
 
-    std::thread automation ([&] { processor.parameterState->getParameter (c.switchId)->setValueNotifyingHost (c.value); });
+    std::thread automation ([&]
+                            { processor.parameterState->getParameter (c.switchId)->setValueNotifyingHost (c.value); });
     automation.join();
 
     // The interlock runs on the message thread's next poll; give a loaded machine time for it.
@@ -206,10 +209,11 @@ INSTANTIATE_TEST_SUITE_P (
     Events,
     InterlockTest,
     testing::Values (
-        InterlockCase { "lowSoloOnWhileMidSoloed", { 0, 1, 0, 0, 0, 0 }, "xover_low_solo", 1.0f, { 1, 0, 0, 0, 1, 1 } },
-        InterlockCase { "midSoloOnClearsItsMute", { 0, 0, 0, 0, 1, 0 }, "xover_mid_solo", 1.0f, { 0, 1, 0, 1, 0, 1 } },
-        InterlockCase { "soloOffUnmutesTheOthers", { 0, 1, 0, 1, 0, 1 }, "xover_mid_solo", 0.0f, { 0, 0, 0, 0, 0, 0 } },
-        InterlockCase { "muteOnClearsItsSolo", { 1, 0, 0, 0, 1, 1 }, "xover_low_mute", 1.0f, { 0, 0, 0, 1, 0, 0 } },
-        InterlockCase { "muteOffChangesNothingElse", { 0, 0, 0, 0, 1, 1 }, "xover_high_mute", 0.0f, { 0, 0, 0, 0, 1, 0 } }),
-    [] (const auto& p) { return std::string (p.param.name); });
+        InterlockCase{ "lowSoloOnWhileMidSoloed", { 0, 1, 0, 0, 0, 0 }, "xover_low_solo", 1.0f, { 1, 0, 0, 0, 1, 1 } },
+        InterlockCase{ "midSoloOnClearsItsMute", { 0, 0, 0, 0, 1, 0 }, "xover_mid_solo", 1.0f, { 0, 1, 0, 1, 0, 1 } },
+        InterlockCase{ "soloOffUnmutesTheOthers", { 0, 1, 0, 1, 0, 1 }, "xover_mid_solo", 0.0f, { 0, 0, 0, 0, 0, 0 } },
+        InterlockCase{ "muteOnClearsItsSolo", { 1, 0, 0, 0, 1, 1 }, "xover_low_mute", 1.0f, { 0, 0, 0, 1, 0, 0 } },
+        InterlockCase{ "muteOffChangesNothingElse", { 0, 0, 0, 0, 1, 1 }, "xover_high_mute", 0.0f, { 0, 0, 0, 0, 1, 0 } }),
+    [] (const auto& p)
+    { return std::string (p.param.name); });
 } // namespace

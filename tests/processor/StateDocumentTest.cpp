@@ -172,8 +172,7 @@ TEST_F (StateDocumentTest, NonFiniteValuesReadAsZero)
 
 TEST_F (StateDocumentTest, DepthSwitchReadsTheFirstCharacter)
 {
-    const std::pair<const char*, bool> cases[] = { { "1", true }, { "yes", true }, { " Y", true }, { "t", true }, { "True", true },
-                                                   { "0", false }, { "no", false }, { "false", false }, { "", false }, { "2", false } };
+    const std::pair<const char*, bool> cases[] = { { "1", true }, { "yes", true }, { " Y", true }, { "t", true }, { "True", true }, { "0", false }, { "no", false }, { "false", false }, { "", false }, { "2", false } };
     for (const auto& [text, expected] : cases)
     {
         target.processor.pasteStateFromClipboard ("<KATRIVEX moddepexp=\"" + juce::String (text) + "\"/>");

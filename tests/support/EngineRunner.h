@@ -15,7 +15,8 @@ public:
     /** With `passThroughFilters` every filter mode is a pass-through engine, so a test sees the
         chain's own work and what the engine hands to its filter engines. */
     explicit EngineRunner (bool passThroughFilters = false)
-        : engine (passThroughFilters ? KaTrivex_MainEngine::FilterFactory ([] (int) { return std::make_unique<KaTrivex_FilterModeEngine_PassThrough>(); })
+        : engine (passThroughFilters ? KaTrivex_MainEngine::FilterFactory ([] (int)
+                                                                           { return std::make_unique<KaTrivex_FilterModeEngine_PassThrough>(); })
                                      : KaTrivex_MainEngine::FilterFactory())
     {
         engine.initialize();

@@ -10,8 +10,8 @@ namespace katest
 struct TestProcessor
 {
     TempFolder folder;
-    KatrivexAudioProcessor processor { DozeruVettingState::Locations { folder.getChildFile ("config/RI-Revuziz/KA-Trivex.ini"),
-                                                                       folder.getChildFile ("data") } };
+    KatrivexAudioProcessor processor{ DozeruVettingState::Locations{ folder.getChildFile ("config/RI-Revuziz/KA-Trivex.ini"),
+                                                                     folder.getChildFile ("data") } };
 
     /** Runs the message loop, so the processor's timers and the parameter state's write-back fire. */
     static void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
