@@ -1,38 +1,19 @@
 #include "filters/KaVowel_UnitProcess.h"
 #include "support/Measure.h"
+#include "support/CsvRows.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-/** Rows of a comma-separated fixture, lines starting with '#' skipped. */
-std::vector<std::vector<float>> readRows (const char* name)
-{
-    std::ifstream file (std::string (KATRIVEX_TEST_DATA_DIR) + "/filters/data/" + name);
-    std::vector<std::vector<float>> rows;
-    std::string line;
-    while (std::getline (file, line))
-    {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<float> row;
-        std::stringstream cells (line);
-        std::string cell;
-        while (std::getline (cells, cell, ','))
-            row.push_back (std::stof (cell));
-        rows.push_back (row);
-    }
-    return rows;
-}
+std::vector<std::vector<float>> readRows (const char* name) { return katest::readCsvRows (std::string ("filters/data/") + name); }
 
 /** A unit as the Vowel engine drives it: constructed, given its defaults, prepared, reset. */
 struct UnitRig
