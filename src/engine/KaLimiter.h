@@ -36,7 +36,7 @@ public:
 
     KaLimiter() = default;
 
-    /** Sizes the buffers for the spec, derives the look-ahead (3 ms), the 3 ms attack and 50 ms release,
+    /** Sizes the buffers for the rate and block size, derives the look-ahead (3 ms), the 3 ms attack and 50 ms release,
         sets the -0.3 dB ceiling and resets. Allocates: preparation only. */
     void prepare (const juce::dsp::ProcessSpec& newSpec);
 

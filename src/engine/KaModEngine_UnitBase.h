@@ -58,7 +58,7 @@ public:
     /** New host tempo in BPM; 0 or less counts as 120. Audio thread. */
     virtual void setBpm (float bpm) { juce::ignoreUnused (bpm); }
 
-    /** Stores the spec and sizes the buffers; may allocate. */
+    /** Stores the rate and block size and sizes the buffers; may allocate. */
     virtual void prepare (const juce::dsp::ProcessSpec& newSpec) = 0;
 
     /** Writes out[0 .. numSamples - 1], each in 0..1. `ppq` is the host position in quarter notes

@@ -32,7 +32,7 @@ void KaTrivex_Amp::prepare (const juce::dsp::ProcessSpec& newSpec)
     panRamp.setTargetValue (panTarget.load (relaxed));
     panRamp.reset ((int) std::floor (0.0004 * spec.sampleRate)); // steps once per block
 
-    // Channels 0 and 1 are always used, whatever the specification says.
+    // Channels 0 and 1 are always used, whatever channel count the engine was prepared with.
     const int numChannels = juce::jmax (2, (int) spec.numChannels);
     const int numSamples = juce::jmax (1, (int) spec.maximumBlockSize);
     modScratch.setSize (numChannels, numSamples);

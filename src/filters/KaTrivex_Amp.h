@@ -19,7 +19,7 @@ public:
     KaTrivex_Amp();
     ~KaTrivex_Amp() override;
 
-    /** Stores the specification, sets ramp lengths and smoother coefficients, sizes the work
+    /** Stores the processing set-up, sets ramp lengths and smoother coefficients, sizes the work
         buffers, then resets. May allocate; never during `process`. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 

@@ -38,7 +38,7 @@ public:
     /** Clears filter and smoothing state. Audio thread (selection) or preparation. */
     virtual void reset() noexcept;
 
-    /** Stores the specification and sets rate-dependent state; may allocate. Never during `process`. */
+    /** Stores the rate, block size and channel count and sets rate-dependent state; may allocate. Never during `process`. */
     virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
 
     /** Filters the context's block (two channels, numSamples) in place. modBuffer channel 0 holds
