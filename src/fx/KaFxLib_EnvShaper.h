@@ -18,7 +18,7 @@ public:
     /** Sets the four followers to 0. */
     void reset() noexcept override;
 
-    /** Stores the spec; nothing depends on the rate. */
+    /** Stores the processing set-up; nothing depends on the rate. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
     void process (juce::dsp::ProcessContextReplacing<float>& context,

@@ -21,7 +21,7 @@ public:
     /** Builds the slot's parameter ID list; called once from the constructor. */
     virtual void initialize() = 0;
 
-    /** Sizes everything for the spec; may allocate. Host preparation thread. */
+    /** Sizes everything; may allocate. Host preparation thread. */
     virtual void prepare (juce::dsp::ProcessSpec spec) = 0;
 
     /** One block in place. Audio thread. */

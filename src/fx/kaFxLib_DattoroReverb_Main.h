@@ -18,7 +18,7 @@ public:
         modulation phases stay. */
     void reset() noexcept override;
 
-    /** Sizes the lines, the pre-delay ring and the scratch block for the spec. Preparation thread. */
+    /** Sizes the lines, the pre-delay ring and the scratch block. Preparation thread. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
     void process (juce::dsp::ProcessContextReplacing<float>& context,

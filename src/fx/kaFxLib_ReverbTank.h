@@ -21,7 +21,7 @@ public:
 
     kaFxLib_ReverbTank();
 
-    /** Sizes the lines for the spec's rate (44100 Hz when not above 0), re-arms the decay ramp at its
+    /** Sizes the lines for the prepared rate (44100 Hz when not above 0), re-arms the decay ramp at its
         target and restarts the damping ramp from 0, and zeroes every line. Allocates. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 

@@ -18,7 +18,7 @@ public:
     /** Phase to 0, gains and smoother states to 0, the rate glide settled. Audio thread. */
     void reset() noexcept override;
 
-    /** Sizes the scratch and gain buffers and the ramps for the spec. Preparation thread. */
+    /** Sizes the scratch and gain buffers and the ramps. Preparation thread. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
     void process (juce::dsp::ProcessContextReplacing<float>& context,
