@@ -31,26 +31,17 @@ juce::Rectangle<int> KaTrivex_CLAF_BipolarKnob::labelAreaFor (int width, int hei
 
 void KaTrivex_CLAF_BipolarKnob::buildGeometry (int x, int width, int height)
 {
-    const auto W = width, H = height;
+    const auto W = width;
     cachedWidth = width;
     cachedHeight = height;
-    sliderBounds = { 0, 0, W, H };
+    sliderBounds = { 0, 0, width, height };
 
-    const auto n = juce::jmax (H - (int) (0.82f * (float) H), 0);
-    captionArea = { 0, 0, W, n };
-
-    const auto gap = juce::jmax ((int) (0.03f * (float) H), 1);
-    auto kY = n + gap;
-    auto kH = H - kY;
-    if (kH <= 0)
-    {
-        kY = H;
-        kH = 0;
-    }
-
-    knobRadius = (float) height * 0.74f * 0.5f;
-    knobCentreX = (float) x + (float) width * 0.5f;
-    knobCentreY = (float) (kY + kH / 2);
+    const auto frame = KaKnobFrame::compute (x, width, height);
+    const auto kH = frame.knobHeight;
+    captionArea = frame.captionArea;
+    knobRadius = frame.radius;
+    knobCentreX = frame.centreX;
+    knobCentreY = frame.centreY;
     arcX = knobCentreX - knobRadius;
     arcY = knobCentreY - knobRadius;
     arcDiameter = 2.0f * knobRadius;
@@ -79,8 +70,8 @@ void KaTrivex_CLAF_BipolarKnob::buildGeometry (int x, int width, int height)
     pointerPath.clear();
     pointerPath.addRectangle (-0.06f * D, -0.8f * r, 0.12f * D, 0.2f * r);
 
-    makeCornerBracketPath (bracketPath, { 1.0f, (float) (kY + 1), (float) juce::jmax (W - 2, 0), (float) juce::jmax (kH - 2, 0) });
-    bracketThickness = juce::jmax (0.015f * (float) juce::jmax (W - 2, 0), 1.0f);
+    makeCornerBracketPath (bracketPath, frame.bracketArea);
+    bracketThickness = frame.bracketThickness;
 }
 
 void KaTrivex_CLAF_BipolarKnob::drawRotarySlider (juce::Graphics& g, int x, int, int width, int height, float sliderPos, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)

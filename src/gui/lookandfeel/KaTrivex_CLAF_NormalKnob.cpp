@@ -56,29 +56,43 @@ void makeCornerBracketPath (juce::Path& path, juce::Rectangle<float> area)
     path.lineTo (x + w - a, y + h);
 }
 
+KaKnobFrame KaKnobFrame::compute (int x, int width, int height) noexcept
+{
+    KaKnobFrame frame;
+    const auto n = juce::jmax (height - (int) (0.82f * (float) height), 0);
+    frame.captionArea = { 0, 0, width, n };
+
+    const auto gap = juce::jmax ((int) (0.03f * (float) height), 1);
+    frame.knobTop = n + gap;
+    frame.knobHeight = height - frame.knobTop;
+    if (frame.knobHeight <= 0)
+    {
+        frame.knobTop = height;
+        frame.knobHeight = 0;
+    }
+
+    frame.radius = (float) height * 0.74f * 0.5f;
+    frame.centreX = (float) x + (float) width * 0.5f;
+    frame.centreY = (float) (frame.knobTop + frame.knobHeight / 2);
+
+    const auto innerWidth = (float) juce::jmax (width - 2, 0);
+    frame.bracketArea = { 1.0f, (float) (frame.knobTop + 1), innerWidth, (float) juce::jmax (frame.knobHeight - 2, 0) };
+    frame.bracketThickness = juce::jmax (0.015f * innerWidth, 1.0f);
+    return frame;
+}
+
 //==============================================================================
 void KaTrivex_CLAF_NormalKnob::buildGeometry (int x, int width, int height)
 {
-    const auto W = width, H = height;
     cachedWidth = width;
     cachedHeight = height;
-    sliderBounds = { 0, 0, W, H };
+    sliderBounds = { 0, 0, width, height };
 
-    const auto n = juce::jmax (H - (int) (0.82f * (float) H), 0);
-    captionArea = { 0, 0, W, n };
-
-    const auto gap = juce::jmax ((int) (0.03f * (float) H), 1);
-    auto kY = n + gap;
-    auto kH = H - kY;
-    if (kH <= 0)
-    {
-        kY = H;
-        kH = 0;
-    }
-
-    knobRadius = (float) height * 0.74f * 0.5f;
-    knobCentreX = (float) x + (float) width * 0.5f;
-    knobCentreY = (float) (kY + kH / 2);
+    const auto frame = KaKnobFrame::compute (x, width, height);
+    captionArea = frame.captionArea;
+    knobRadius = frame.radius;
+    knobCentreX = frame.centreX;
+    knobCentreY = frame.centreY;
     arcX = knobCentreX - knobRadius;
     arcY = knobCentreY - knobRadius;
     arcDiameter = 2.0f * knobRadius;
@@ -103,8 +117,8 @@ void KaTrivex_CLAF_NormalKnob::buildGeometry (int x, int width, int height)
     pointerOutlinePath.clear();
     pointerOutlinePath.addRectangle (-0.07f * D, -0.82f * r, 0.14f * D, 0.23f * r);
 
-    makeCornerBracketPath (bracketPath, { 1.0f, (float) (kY + 1), (float) juce::jmax (W - 2, 0), (float) juce::jmax (kH - 2, 0) });
-    bracketThickness = juce::jmax (0.015f * (float) juce::jmax (W - 2, 0), 1.0f);
+    makeCornerBracketPath (bracketPath, frame.bracketArea);
+    bracketThickness = frame.bracketThickness;
 }
 
 void KaTrivex_CLAF_NormalKnob::drawRotarySlider (juce::Graphics& g, int x, int, int width, int height, float sliderPos, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)

@@ -9,6 +9,21 @@ void paintKnobCap (juce::Graphics& g, const juce::Path& capOutline, juce::Colour
 /** Replaces `path` by four open L-shaped corner marks of `area`, arms 0.093 x its width long. */
 void makeCornerBracketPath (juce::Path& path, juce::Rectangle<float> area);
 
+/** Where a filter-side knob sits in its slider: the caption strip on top, the knob area below a
+    small gap, the knob's radius and centre, and the frame its hover brackets follow. Shared by the
+    normal and bipolar knobs. */
+struct KaKnobFrame
+{
+    /** The layout for a slider drawn at `x` with the given width and height. */
+    [[nodiscard]] static KaKnobFrame compute (int x, int width, int height) noexcept;
+
+    juce::Rectangle<int> captionArea;
+    int knobTop = 0, knobHeight = 0;
+    float radius = 0.0f, centreX = 0.0f, centreY = 0.0f;
+    juce::Rectangle<float> bracketArea;
+    float bracketThickness = 1.0f;
+};
+
 /** The filter section's standard rotary knob: fixed 270-degree track ring, dark discs, shaded cap,
     rotating pointer, caption above (or the filter-type letters for "SVF_MODE"), and corner brackets
     while the enabled knob is hovered or dragged. Geometry is cached for one width and height.
