@@ -124,11 +124,17 @@ void KaTrivex_MainEngine::buildSectionParamIdLists()
         for (const char* suffix : { "_on", "_typ", "_mix", "_k1", "_k2", "_k3", "_k4", "_b1", "_b2", "_b3", "_b4" })
             list->add (juce::String (prefix) + suffix);
 
-    // In the order parameterChanged consults the lists.
+    // In the order parameterChanged consults the lists, then "fx_rout" and the modulation section.
     sectionIndex.clear();
     int section = 0;
     for (auto* list : { &svfIds, &resoIds, &xoverIds, &dualIds, &vowelIds, &eqIds, &ampIds, &mainIds, &fx1Ids, &fx2Ids })
         sectionIndex.addList (*list, section++);
+    sectionIndex.add ("fx_rout", fxRouteSection);
+    if (modManager != nullptr)
+        sectionIndex.addList (modManager->getParamIds(), modSection);
+
+    mainIndex.clear();
+    mainIndex.addPositions (mainIds);
 }
 
 int KaTrivex_MainEngine::getNumSectionIds() const
@@ -277,51 +283,52 @@ void KaTrivex_MainEngine::parameterChanged (const juce::String& paramId, float v
 
     if (section == 7)
     {
-        if (paramId == "filt_mode")
+        switch (mainIndex.find (paramId))
         {
-            filterModeChanged = true;
-            filterMode = juce::jlimit (0, KaTrivex_FilterModeFactory::numModes - 1, (int) value);
+            case 0: // "filt_mode"
+                filterModeChanged = true;
+                filterMode = juce::jlimit (0, KaTrivex_FilterModeFactory::numModes - 1, (int) value);
+                break;
+            case 1: // "filt_dw"
+                dryWetTarget = value;
+                break;
+            case 2: // "eq_on"
+                eqOnChanged = true;
+                eqOn = value > 0.0f;
+                break;
+            case 3: // "in_lev"
+                inputLevelDb = 24.0f * value - 12.0f;
+                break;
+            case 4: // "out_lev"
+                outputLevelDb = 24.0f * value - 12.0f;
+                break;
+            case 5: // "out_lim"
+                limiterOnChanged = true;
+                limiterOn = value > 0.0f;
+                break;
+            case 6: // "out_byp"
+                bypassTarget = value;
+                break;
+            default:
+                break;
         }
-        else if (paramId == "filt_dw")
-            dryWetTarget = value;
-        else if (paramId == "eq_on")
-        {
-            eqOnChanged = true;
-            eqOn = value > 0.0f;
-        }
-        else if (paramId == "in_lev")
-            inputLevelDb = 24.0f * value - 12.0f;
-        else if (paramId == "out_lev")
-            outputLevelDb = 24.0f * value - 12.0f;
-        else if (paramId == "out_lim")
-        {
-            limiterOnChanged = true;
-            limiterOn = value > 0.0f;
-        }
-        else if (paramId == "out_byp")
-            bypassTarget = value;
         return;
     }
 
-    if (paramId == "fx_rout")
+    if (section == fxRouteSection)
     {
         fxRoute = value > 0.0f ? 1 : 0;
         return;
     }
 
-    if (section == 8)
+    if (section == 8 || section == 9)
     {
-        fxSlots[0]->parameterChanged (paramId, value);
+        fxSlots[section - 8]->parameterChanged (paramId, value);
         return;
     }
 
-    if (section == 9)
-    {
-        fxSlots[1]->parameterChanged (paramId, value);
-        return;
-    }
-
-    modManager->parameterChanged (paramId, value);
+    if (section == modSection)
+        modManager->parameterChanged (paramId, value);
 }
 
 //==============================================================================

@@ -85,7 +85,10 @@ private:
     void restartOutputFade() noexcept;
 
     FilterFactory makeFilterEngine;
-    KaParamIdIndex sectionIndex; // the ten ID lists, found by ID at once
+    // The ten lists' IDs to their list, "fx_rout" and the modulation section's IDs to their own numbers.
+    static constexpr int fxRouteSection = 10, modSection = 11;
+    KaParamIdIndex sectionIndex;
+    KaParamIdIndex mainIndex; // `mainIds` by position
 
     // Values written by parameter changes on any thread.
     std::atomic<int> filterMode{ 0 };

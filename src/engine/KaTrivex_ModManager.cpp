@@ -54,8 +54,13 @@ void KaTrivex_ModManager::buildParamIdLists()
     fill (3, envFollower, nullptr, 0);
     fill (4, mpEnv, nullptr, 0);
 
-    // In the order parameterChanged searched the lists: type by type, slot by slot.
+    // Slot types and smoothing first, then the lists type by type, slot by slot.
     idIndex.clear();
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        idIndex.add (typeIds[(size_t) slot], typeOwner + slot);
+        idIndex.add (smoothingIds[(size_t) slot], smoothingOwner + slot);
+    }
     for (int type = 0; type < numTypes; ++type)
         for (int slot = 0; slot < numSlots; ++slot)
             idIndex.addList (idLists[(size_t) type][(size_t) slot], type * numSlots + slot);
@@ -198,24 +203,27 @@ void KaTrivex_ModManager::process (juce::AudioBuffer<float>& modBuffer, const ju
 
 void KaTrivex_ModManager::parameterChanged (const juce::String& id, float value)
 {
-    // Compared with fixed texts: host automation may call this on the audio thread.
-    for (int slot = 0; slot < numSlots; ++slot)
-    {
-        if (id == typeIds[(size_t) slot])
-        {
-            slotType[(size_t) slot] = (int) value;
-            return;
-        }
-        if (id == smoothingIds[(size_t) slot])
-        {
-            smoothTarget[(size_t) slot] = value;
-            return;
-        }
-    }
-
     const int owner = idIndex.find (id);
-    if (owner >= 0)
+    if (owner < 0)
+        return;
+
+    if (owner >= smoothingOwner)
+        smoothTarget[(size_t) (owner - smoothingOwner)] = value;
+    else if (owner >= typeOwner)
+        slotType[(size_t) (owner - typeOwner)] = (int) value;
+    else
         engines[(size_t) (owner % numSlots)][owner / numSlots]->parameterChanged (id, value);
+}
+
+juce::StringArray KaTrivex_ModManager::getParamIds() const
+{
+    juce::StringArray ids;
+    for (int slot = 0; slot < numSlots; ++slot)
+        ids.addArray ({ typeIds[(size_t) slot], smoothingIds[(size_t) slot] });
+    for (const auto& type : idLists)
+        for (const auto& list : type)
+            ids.addArray (list);
+    return ids;
 }
 
 KaModEngine_UnitBase* KaTrivex_ModManager::getEngine (int slot, int type) const

@@ -39,6 +39,9 @@ public:
     /** Slot types and smoothing, or the ID goes to the source whose list holds it. Any thread. */
     void parameterChanged (const juce::String& id, float value);
 
+    /** Every ID the manager takes: slot types, smoothing and the sources' lists. */
+    [[nodiscard]] juce::StringArray getParamIds() const;
+
     /** The source at slot 0/1 and type 0..4, or nullptr. Message thread or state restore. */
     [[nodiscard]] KaModEngine_UnitBase* getEngine (int slot, int type) const;
 
@@ -69,7 +72,9 @@ private:
 
     // Per type, per slot: the IDs that go to that source.
     std::array<std::array<juce::StringArray, numSlots>, numTypes> idLists;
-    KaParamIdIndex idIndex; // the same lists, found by ID at once
+    // The lists' IDs to type * numSlots + slot; slot types and smoothing to their own numbers.
+    static constexpr int typeOwner = numTypes * numSlots, smoothingOwner = typeOwner + numSlots;
+    KaParamIdIndex idIndex;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_ModManager)
 };

@@ -80,6 +80,12 @@ KatrivexAudioProcessor::KatrivexAudioProcessor (Locations settingsLocations)
 
     allParamIds = paramIds;
 
+    // Every row is held, the others as -1, so a change of any parameter is found by address.
+    ownIdIndex.clear();
+    ownIdIndex.addPositions ({ xoverIds.data(), (int) xoverIds.size() });
+    ownIdIndex.addPositions ({ "rndopt_m", "rndopt_f", "rndrg_f", "rndrg_a", "rndrg_m1", "rndrg_m2", "rndrg_f1", "rndrg_f2", "in_lock", "out_lock" }, rndoptM);
+    ownIdIndex.addList (paramIds, -1);
+
     for (int i = 0; i < ParamDefTable::numParams; ++i)
         rangeEnds[i] = table.ranges[i].end;
 
@@ -437,37 +443,29 @@ void KatrivexAudioProcessor::parameterChanged (const juce::String& paramId, floa
         return;
 
     const bool on = newValue > 0.0f; // NaN is off
+    const int own = ownIdIndex.find (paramId);
 
-    for (int i = 0; i < (int) xoverIds.size(); ++i)
+    if (juce::isPositiveAndBelow (own, (int) xoverIds.size()))
     {
-        if (paramId == xoverIds[(size_t) i])
-        {
-            handleXoverSwitch (i, on);
-            restartChangeTimers();
-            return;
-        }
+        handleXoverSwitch (own, on);
+        restartChangeTimers();
+        return;
     }
 
-    if (paramId == "rndopt_m")
-        rndOptModKnobs = on;
-    else if (paramId == "rndopt_f")
-        rndOptFxType = on;
-    else if (paramId == "rndrg_f")
-        randomRanges[0] = newValue * newValue;
-    else if (paramId == "rndrg_a")
-        randomRanges[1] = newValue * newValue;
-    else if (paramId == "rndrg_m1")
-        randomRanges[2] = newValue * newValue;
-    else if (paramId == "rndrg_m2")
-        randomRanges[3] = newValue * newValue;
-    else if (paramId == "rndrg_f1")
-        randomRanges[4] = newValue * newValue;
-    else if (paramId == "rndrg_f2")
-        randomRanges[5] = newValue * newValue;
-    else if (paramId == "in_lock")
-        inputLocked = on;
-    else if (paramId == "out_lock")
-        outputLocked = on;
+    switch (own)
+    {
+        case rndoptM: rndOptModKnobs = on; break;
+        case rndoptF: rndOptFxType = on; break;
+        case rndrgF:
+        case rndrgA:
+        case rndrgM1:
+        case rndrgM2:
+        case rndrgF1:
+        case rndrgF2: randomRanges[(size_t) (own - rndrgF)] = newValue * newValue; break;
+        case inLock: inputLocked = on; break;
+        case outLock: outputLocked = on; break;
+        default: break;
+    }
 
     restartChangeTimers();
 }
@@ -500,7 +498,9 @@ void KatrivexAudioProcessor::restartChangeTimers()
         return;
     }
 
-    lastOffThreadChangeMs = juce::jmax ((juce::uint32) 1, juce::Time::getMillisecondCounter());
+    // The approximate counter is a plain read; JUCE's timer thread keeps it within a few
+    // milliseconds while the poll runs, which the 60 and 300 ms timers do not notice.
+    lastOffThreadChangeMs = juce::jmax ((juce::uint32) 1, juce::Time::getApproximateMillisecondCounter());
 }
 
 void KatrivexAudioProcessor::runDeferredWork()

@@ -108,6 +108,22 @@ private:
     void applyDepthCurve (bool on);
     [[nodiscard]] static std::unique_ptr<juce::XmlElement> parseCompleteDocument (const juce::String& text);
 
+    // The processor's own IDs by number: the six crossover switches (0..5 in `xoverIds` order), then these.
+    enum OwnId
+    {
+        rndoptM = 6,
+        rndoptF,
+        rndrgF,
+        rndrgA,
+        rndrgM1,
+        rndrgM2,
+        rndrgF1,
+        rndrgF2,
+        inLock,
+        outLock
+    };
+    KaParamIdIndex ownIdIndex;
+
     juce::CriticalSection modUnitStateLock;
     void restartChangeTimers();
     void handleXoverSwitch (int switchIndex, bool on);

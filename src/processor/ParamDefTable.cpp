@@ -1,5 +1,7 @@
 #include "processor/ParamDefTable.h"
 
+#include "engine/KaParamIdIndex.h"
+
 ParamDefTable::ParamDefTable()
 {
     for (int i = 0; i < numParams; ++i)
@@ -338,7 +340,8 @@ ParamDefTable::~ParamDefTable() = default;
 void ParamDefTable::row (int index, const juce::String& paramId, const juce::String& name, int end, int interval, float defaultValue)
 {
     jassert (juce::isPositiveAndBelow (index, numParams));
-    paramIds.set (index, paramId);
+    // Pooled, so the ID each parameter hands its listeners is found by address in every ID index.
+    paramIds.set (index, KaParamIdIndex::pooled (paramId));
     displayNames.set (index, name);
     ranges.set (index, juce::NormalisableRange<float> (0.0f, (float) end, (float) interval, 1.0f));
     defaultValues.set (index, defaultValue);

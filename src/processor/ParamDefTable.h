@@ -15,7 +15,7 @@ public:
     ParamDefTable();
     ~ParamDefTable();
 
-    juce::StringArray paramIds;                         ///< ID of row i
+    juce::StringArray paramIds;                         ///< ID of row i, from JUCE's global string pool
     juce::StringArray displayNames;                     ///< name the host shows for row i
     juce::Array<juce::NormalisableRange<float>> ranges; ///< 0..end, interval 0 or 1, skew 1
     juce::Array<float> defaultValues;                   ///< default of row i in range units
