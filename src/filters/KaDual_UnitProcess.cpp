@@ -30,8 +30,8 @@ KaDual_UnitProcess::KaDual_UnitProcess (int factor, int index)
     const juce::String* targetIds[numTargets] = { &cutoffId, &offsetId, &panId, &levelId };
     for (int t = 0; t < numTargets; ++t)
     {
-        depthIdMap[*targetIds[t] + "_mod1"] = { t, 0 };
-        depthIdMap[*targetIds[t] + "_mod2"] = { t, 1 };
+        addDepthId (*targetIds[t] + "_mod1", t, 0);
+        addDepthId (*targetIds[t] + "_mod2", t, 1);
     }
 
     initialize();

@@ -51,7 +51,7 @@ void KaTrivex_FilterModeEngine_Reso::initialize()
     lfoDepthRamp.reset (22);
     followerDepthRamp.reset (0);
 
-    depthIdMap.clear();
+    depthIds.clear();
     const std::pair<const char*, int> depthNames[] = {
         { "reso_reso", resonanceTarget },
         { "reso_sprd", spreadTarget },
@@ -60,8 +60,8 @@ void KaTrivex_FilterModeEngine_Reso::initialize()
     };
     for (const auto& [name, target] : depthNames)
     {
-        depthIdMap[juce::String (name) + "_mod1"] = { target, 0 };
-        depthIdMap[juce::String (name) + "_mod2"] = { target, 1 };
+        addDepthId (juce::String (name) + "_mod1", target, 0);
+        addDepthId (juce::String (name) + "_mod2", target, 1);
     }
 
     updateFollowerCoefficients();

@@ -23,12 +23,12 @@ void KaTrivex_FilterModeEngine_SVF::initialize()
     core0 = std::make_unique<KaSVF_Engine>();
     core1 = std::make_unique<KaSVF_Engine2>();
 
-    depthIdMap.clear();
+    depthIds.clear();
     const char* names[numTargets] = { "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset" };
     for (int t = 0; t < numTargets; ++t)
     {
-        depthIdMap[juce::String (names[t]) + "_mod1"] = { t, 0 };
-        depthIdMap[juce::String (names[t]) + "_mod2"] = { t, 1 };
+        addDepthId (juce::String (names[t]) + "_mod1", t, 0);
+        addDepthId (juce::String (names[t]) + "_mod2", t, 1);
     }
 
     reset();

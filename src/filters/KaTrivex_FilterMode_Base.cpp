@@ -32,13 +32,13 @@ void KaTrivex_FilterMode_Base::setupOversampling (int numChannels, int factor, b
 
 bool KaTrivex_FilterMode_Base::applyDepthParameter (const juce::String& id, float value, ModTarget* targets, int numTargets) noexcept
 {
-    const auto found = depthIdMap.find (id);
-    if (found == depthIdMap.end())
+    const int found = depthIds.find (id);
+    if (found < 0)
         return false;
 
-    const auto [target, slot] = found->second;
+    const int target = found / 2;
     if (juce::isPositiveAndBelow (target, numTargets))
-        targets[target].setDepth (slot, 2.0f * value - 1.0f);
+        targets[target].setDepth (found % 2, 2.0f * value - 1.0f);
 
     return true;
 }

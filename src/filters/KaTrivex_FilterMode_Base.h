@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/KaParamIdIndex.h"
 #include "filters/KaMod_ModBufHandler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 /** The interface through which the main engine drives every filter mode (and the sub-units some
@@ -81,8 +81,11 @@ protected:
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     juce::dsp::AudioBlock<float> targetBlock;
 
-    /** Depth parameter ID -> (target index, slot index 0 for "_mod1" or 1 for "_mod2"). */
-    std::unordered_map<juce::String, std::pair<int, int>> depthIdMap;
+    /** Makes `id` the depth of `target` for modulation slot 0 ("_mod1") or 1 ("_mod2"). */
+    void addDepthId (const juce::String& id, int target, int slot) { depthIds.add (id, 2 * target + slot); }
+
+    /** Depth parameter ID -> 2 * target + slot. */
+    KaParamIdIndex depthIds;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_FilterMode_Base)

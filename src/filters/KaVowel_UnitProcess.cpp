@@ -36,12 +36,12 @@ KaVowel_UnitProcess::KaVowel_UnitProcess (int unitIndex)
     voiceId = prefix + "_char";
     smoothingId = prefix + "_smth";
 
-    depthIdMap[prefix + "_vowel_mod1"] = { vowelTarget, 0 };
-    depthIdMap[prefix + "_pan_mod1"] = { panTarget, 0 };
-    depthIdMap[prefix + "_lev_mod1"] = { levelTarget, 0 };
-    depthIdMap[prefix + "_vowel_mod2"] = { vowelTarget, 1 };
-    depthIdMap[prefix + "_pan_mod2"] = { panTarget, 1 };
-    depthIdMap[prefix + "_lev_mod2"] = { levelTarget, 1 };
+    addDepthId (prefix + "_vowel_mod1", vowelTarget, 0);
+    addDepthId (prefix + "_pan_mod1", panTarget, 0);
+    addDepthId (prefix + "_lev_mod1", levelTarget, 0);
+    addDepthId (prefix + "_vowel_mod2", vowelTarget, 1);
+    addDepthId (prefix + "_pan_mod2", panTarget, 1);
+    addDepthId (prefix + "_lev_mod2", levelTarget, 1);
 
     initialize();
 }

@@ -28,8 +28,8 @@ KaXover_BandProcess::KaXover_BandProcess (int index)
     const juce::String* byTarget[numTargets] = { &driveId, &widthId, &panId, &levelId, &mixId };
     for (int t = 0; t < numTargets; ++t)
     {
-        depthIdMap[*byTarget[t] + "_mod1"] = { t, 0 };
-        depthIdMap[*byTarget[t] + "_mod2"] = { t, 1 };
+        addDepthId (*byTarget[t] + "_mod1", t, 0);
+        addDepthId (*byTarget[t] + "_mod2", t, 1);
     }
 
     initialize();

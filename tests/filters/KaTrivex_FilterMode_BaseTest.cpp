@@ -15,8 +15,8 @@ struct TwoTargetEngine : KaTrivex_FilterMode_Base
         for (int t = 0; t < 2; ++t)
         {
             const juce::String name (t == 0 ? "a" : "b");
-            depthIdMap[name + "_mod1"] = { t, 0 };
-            depthIdMap[name + "_mod2"] = { t, 1 };
+            addDepthId (name + "_mod1", t, 0);
+            addDepthId (name + "_mod2", t, 1);
         }
     }
     void prepare (const juce::dsp::ProcessSpec& s) override
