@@ -17,6 +17,7 @@ enum Configuration
     heaviestReso = 2,   // Reso with its LFOs, follower and drive
     defaultsMoving = 3, // the defaults with all 610 parameters written once per block, as a host does
     defaultsRouted = 4, // the same changes handed straight to the engine, without JUCE's parameter layer
+    defaultsUnheard = 5, // the same writes with the processor's listeners taken off: JUCE's parameter layer alone
 };
 
 void set (KatrivexAudioProcessor& processor, const benchrig::Settings& settings)
@@ -114,7 +115,12 @@ void processor (benchmark::State& state)
     processor.prepareToPlay (sampleRate, blockSize);
 
     ParameterMover mover (processor);
-    const bool moving = configuration == defaultsMoving, routed = configuration == defaultsRouted;
+    if (configuration == defaultsUnheard)
+        for (const auto& id : processor.paramIds)
+            processor.parameterState->removeParameterListener (id, &processor);
+
+    const bool moving = configuration == defaultsMoving || configuration == defaultsUnheard;
+    const bool routed = configuration == defaultsRouted;
     if (moving || routed)
         state.counters["parameters"] = (double) mover.size();
 
@@ -144,7 +150,7 @@ void processor (benchmark::State& state)
 void processorCases (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "config", "rate", "block" });
-    for (int configuration = defaults; configuration <= defaultsRouted; ++configuration)
+    for (int configuration = defaults; configuration <= defaultsUnheard; ++configuration)
         for (const auto& [rate, block] : { std::pair{ 48000, 512 }, { 96000, 64 } })
             b->Args ({ configuration, rate, block });
 }
@@ -152,5 +158,6 @@ void processorCases (benchmark::internal::Benchmark* b)
 
 // Budgets for the heaviest configuration (1 or 2, whichever costs more): under 830 ns per stereo frame
 // at 48 kHz / 512 (4 % of a core), under 6 % of a core at 96 kHz / 64. Configuration 3 adds under 10 %
-// to configuration 0; configuration 4 shows how much of that is the engine's own routing.
+// to configuration 0; configuration 4 shows the engine's own routing, 5 what JUCE's parameter layer costs
+// before any of the plug-in's code runs.
 BENCHMARK (processor)->Apply (processorCases)->Unit (benchmark::kMicrosecond);

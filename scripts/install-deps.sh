@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need; quiet when all are there.
+# twm exits at start without the bitmap fonts of xfonts-base and xfonts-75dpi, which it only recommends.
 set -euo pipefail
 
 packages=(
@@ -8,7 +9,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth twm libxtst6 fonts-dejavu-core
+    xvfb xauth twm xfonts-base xfonts-75dpi libxtst6 fonts-dejavu-core
     lilv-utils jalv jackd2
     fonts-roboto-unhinted fonts-sil-doulos fonts-leckerli-one python3-fonttools
 )

@@ -61,6 +61,12 @@ KaModEngine_UnitBase::~KaModEngine_UnitBase()
     stopTimer();
 }
 
+void KaModEngine_UnitBase::initialize()
+{
+    paramIndex.clear();
+    paramIndex.addPositions (paramIds);
+}
+
 void KaModEngine_UnitBase::timerCallback()
 {
     copyDisplayValues();

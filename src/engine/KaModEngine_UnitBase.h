@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/KaParamIdIndex.h"
+
 #include <juce_dsp/juce_dsp.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -49,8 +51,12 @@ public:
         audio thread for a new one. */
     void timerCallback() override;
 
-    /** Builds tables and sets owners; once, after construction. */
-    virtual void initialize() {}
+    /** Indexes `paramIds` (filled by now); overrides call this first, then build tables and set
+        owners. Once, after construction; message thread, allocates. */
+    virtual void initialize();
+
+    /** True if `parameterChanged` acts on `id`. After `initialize`; any thread. */
+    [[nodiscard]] bool takesParameter (const juce::String& id) const noexcept { return paramIndex.find (id) >= 0; }
 
     /** Clears the running position. Audio thread or preparation. */
     virtual void reset() {}
@@ -110,7 +116,7 @@ public:
     juce::dsp::ProcessSpec spec{ 44100.0, 10, 1 };
     const int unitIndex;
     juce::Value displayValue;
-    juce::StringArray paramIds;
+    juce::StringArray paramIds; // own IDs, numbered by position; filled before `initialize`
     std::atomic<bool> publishFlag{ true };
     juce::Random random;
 
@@ -131,6 +137,9 @@ protected:
 
     /** Set by sources whose display quantity is a step index. */
     bool displayIsInteger = false;
+
+    /** `paramIds` by position, so a change finds its case with one probe. */
+    KaParamIdIndex paramIndex;
 
 private:
     std::atomic<double> displayShared{ 0.0 };

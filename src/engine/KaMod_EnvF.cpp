@@ -29,6 +29,8 @@ float KaMod_EnvF::coefficientFor (float seconds, double sampleRate) noexcept
 
 void KaMod_EnvF::initialize()
 {
+    KaModEngine_UnitBase::initialize();
+
     for (auto* ramp : { &gainRamp, &levelRamp, &highPassCutoff, &lowPassCutoff })
         ramp->reset (initialRampSteps);
 
@@ -87,23 +89,23 @@ void KaMod_EnvF::parameterChanged (const juce::String& id, float value)
 {
     const double rate = currentRate.load (std::memory_order_relaxed);
 
-    switch (paramIds.indexOf (id))
+    switch (paramIndex.find (id))
     {
-        case 0:
+        case 0: // "_envf_hp"
             highPassTarget.store (kautils::expRange (value, 20.0f, 1000.0f), std::memory_order_relaxed);
             break;
-        case 1:
+        case 1: // "_envf_lp"
             lowPassTarget.store (kautils::expRange (value, 100.0f, lowPassTopFactor * (float) rate), std::memory_order_relaxed);
             break;
-        case 2:
+        case 2: // "_envf_atk"
             attackValue.store (value, std::memory_order_relaxed);
             attackCoef.store (coefficientFor (kautils::expCurve (value) * 0.12f + 0.03f, rate), std::memory_order_relaxed);
             break;
-        case 3:
+        case 3: // "_envf_rel"
             releaseValue.store (value, std::memory_order_relaxed);
             releaseCoef.store (coefficientFor (kautils::expCurve (value) * 0.92f + 0.08f, rate), std::memory_order_relaxed);
             break;
-        case 4:
+        case 4: // "_envf_gn"
         {
             float gain = 1.0f;
             if (value > 0.5f)
@@ -118,7 +120,7 @@ void KaMod_EnvF::parameterChanged (const juce::String& id, float value)
             gainTarget.store (gain, std::memory_order_relaxed);
             break;
         }
-        case 5:
+        case 5: // "_envf_lev"
             levelTarget.store (std::sqrt (value), std::memory_order_relaxed);
             break;
         default:

@@ -26,6 +26,7 @@ KaMod_LFO::~KaMod_LFO()
 
 void KaMod_LFO::initialize()
 {
+    KaModEngine_UnitBase::initialize();
     phasor.owner = this;
 
     for (size_t w = 0; w < waveTables.size(); ++w)
@@ -62,21 +63,20 @@ void KaMod_LFO::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void KaMod_LFO::parameterChanged (const juce::String& id, float value)
 {
-    const int position = paramIds.indexOf (id);
-    switch (position)
+    switch (paramIndex.find (id))
     {
-        case 0:
+        case 0: // "_lfo_wave"
             wave.store (juce::jlimit (0, numWaves - 1, (int) value), std::memory_order_relaxed);
             break;
-        case 1:
+        case 1: // "_lfo_rate"
             phasor.rateValue.store (value, std::memory_order_relaxed);
             rateChanged.store (true, std::memory_order_release);
             break;
-        case 2:
+        case 2: // "_lfo_sync"
             phasor.synced.store (value > 0.0f, std::memory_order_relaxed);
             rateChanged.store (true, std::memory_order_release);
             break;
-        case 3:
+        case 3: // "_lfo_ph"
             phasor.phaseOffset.store (value, std::memory_order_relaxed);
             break;
         default:

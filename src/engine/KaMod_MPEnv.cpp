@@ -28,6 +28,7 @@ KaMod_MPEnv::~KaMod_MPEnv()
 
 void KaMod_MPEnv::initialize()
 {
+    KaModEngine_UnitBase::initialize();
     phasor.owner = this;
     playTable.fill (0.0f);
     playScale = 1023.0f;
@@ -82,15 +83,15 @@ void KaMod_MPEnv::updateRate() noexcept
 
 void KaMod_MPEnv::parameterChanged (const juce::String& id, float value)
 {
-    switch (paramIds.indexOf (id))
+    switch (paramIndex.find (id))
     {
-        case 0:
+        case 0: // "_mpenv_frate"
             phasor.rateValue.store (value, std::memory_order_relaxed);
             break;
-        case 1:
+        case 1: // "_mpenv_srate"
             syncIndex.store ((int) value, std::memory_order_relaxed);
             break;
-        case 2:
+        case 2: // "_mpenv_sync"
             phasor.synced.store (value > 0.0f, std::memory_order_relaxed);
             break;
         default:

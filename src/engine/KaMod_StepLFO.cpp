@@ -70,43 +70,44 @@ void KaMod_StepLFO::updateRates() noexcept
 
 void KaMod_StepLFO::parameterChanged (const juce::String& id, float value)
 {
-    switch (paramIds.indexOf (id))
+    const int entry = paramIndex.find (id);
+    switch (entry)
     {
-        case 0:
+        case 0: // "_slfo_spd"
             speedIndex.store ((int) value, std::memory_order_relaxed);
             ratesChanged.store (true, std::memory_order_release);
             return;
-        case 1:
+        case 1: // "_slfo_start"
             windowStart.store ((int) value, std::memory_order_relaxed);
             return;
-        case 2:
+        case 2: // "_slfo_size"
             windowSize.store ((int) value, std::memory_order_relaxed);
             return;
-        case 3:
+        case 3: // "_slfo_stepratemode"
             stepRateMode.store ((int) value, std::memory_order_relaxed);
             return;
-        case 4:
+        case 4: // "_slfo_swg"
             swingAmount.store (value * 0.5f + 0.5f, std::memory_order_relaxed);
             return;
         default:
             break;
     }
 
-    if (!stepParamMap.contains (id))
+    if (entry < firstStepEntry)
         return;
 
-    const int position = stepParamMap[id];
+    const int position = entry - firstStepEntry;
     const auto step = (size_t) (position % numSteps);
     if (storeStepWaveOrLevel (position / numSteps, step, value))
         return;
 
     switch (position / numSteps)
     {
-        case 2:
+        case 2: // "_slfo_m1_r"j
             stepRateIndex[step].store ((int) value, std::memory_order_relaxed);
             ratesChanged.store (true, std::memory_order_release);
             break;
-        case 3:
+        case 3: // "_slfo_m2_r"j
         {
             float multiplier = 1.0f;
             if (value > 0.5f)
@@ -116,7 +117,7 @@ void KaMod_StepLFO::parameterChanged (const juce::String& id, float value)
             stepMultiplier[step].store (multiplier, std::memory_order_relaxed);
             break;
         }
-        case 4:
+        case 4: // "_slfo_on"j
             stepOn[step].store ((int) value != 0, std::memory_order_relaxed);
             break;
         default:

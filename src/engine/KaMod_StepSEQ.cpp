@@ -38,12 +38,13 @@ void KaMod_StepSEQ::updateStepRate() noexcept
 
 void KaMod_StepSEQ::parameterChanged (const juce::String& id, float value)
 {
-    switch (paramIds.indexOf (id))
+    const int entry = paramIndex.find (id);
+    switch (entry)
     {
-        case 0:
+        case 0: // "_sseq_dir"
             direction.store ((int) value, std::memory_order_relaxed);
             return;
-        case 1:
+        case 1: // "_sseq_spd"
             // A speed outside the table leaves the rate as it was.
             if (juce::isPositiveAndNotGreaterThan ((int) value, maxSpeedIndex))
             {
@@ -51,23 +52,23 @@ void KaMod_StepSEQ::parameterChanged (const juce::String& id, float value)
                 ratesChanged.store (true, std::memory_order_release);
             }
             return;
-        case 2:
+        case 2: // "_sseq_start"
             windowStart.store ((int) value, std::memory_order_relaxed);
             return;
-        case 3:
+        case 3: // "_sseq_size"
             windowSize.store ((int) value, std::memory_order_relaxed);
             return;
-        case 4:
+        case 4: // "_sseq_swg"
             swingAmount.store (value * 0.5f + 0.5f, std::memory_order_relaxed);
             return;
         default:
             break;
     }
 
-    if (!stepParamMap.contains (id))
+    if (entry < firstStepEntry)
         return;
 
-    const int position = stepParamMap[id];
+    const int position = entry - firstStepEntry;
     const auto step = (size_t) (position % numSteps);
     if (!storeStepWaveOrLevel (position / numSteps, step, value) && position / numSteps == 2)
         stepOn[step].store (value > 0.0f, std::memory_order_relaxed);

@@ -24,6 +24,10 @@ KaMod_StepSourceBase::~KaMod_StepSourceBase()
 
 void KaMod_StepSourceBase::initialize()
 {
+    KaModEngine_UnitBase::initialize();
+    for (juce::HashMap<juce::String, int>::Iterator entry (stepParamMap); entry.next();)
+        paramIndex.add (entry.getKey(), firstStepEntry + entry.getValue());
+
     cyclePhasor.owner = this;
     stepPhasor.owner = this;
 

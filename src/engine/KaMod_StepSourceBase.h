@@ -19,6 +19,7 @@ public:
     KaMod_StepSourceBase (int slotIndex, int firstStep);
     ~KaMod_StepSourceBase() override;
 
+    /** Indexes the own list, then `stepParamMap` (both filled by now), and builds the tables. */
     void initialize() override;
     void setBpm (float bpm) override;
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
@@ -26,10 +27,13 @@ public:
 
     [[nodiscard]] int getCurrentStep() const noexcept { return currentStep; }
 
-    /** Per-step parameter ID to position (16 per kind of step value). */
+    /** Per-step parameter ID to position (16 per kind of step value); filled before `initialize`. */
     juce::HashMap<juce::String, int> stepParamMap;
 
 protected:
+    /** `paramIndex` holds a step-map position p as firstStepEntry + p, above the own list's positions. */
+    static constexpr int firstStepEntry = 1 << 16;
+
     /** Recomputes the step and cycle rates from the speed index and tempo. Audio thread. */
     virtual void updateRates() noexcept = 0;
 

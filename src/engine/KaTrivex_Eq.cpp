@@ -3,9 +3,25 @@
 #include "engine/kautils.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
+/** Positions in `paramIdList`: each band's gain, then its frequency, so that position / 2 is the band. */
+enum Param
+{
+    lowGainParam = 0,
+    lowFrequencyParam,
+    midGainParam,
+    midFrequencyParam,
+    highGainParam,
+    highFrequencyParam,
+    numParams
+};
+
+constexpr const char* paramIdList[] = { "eq_low_g", "eq_low_f", "eq_mid_g", "eq_mid_f", "eq_hi_g", "eq_hi_f" };
+static_assert (std::size (paramIdList) == numParams && highGainParam / 2 == KaTrivex_Eq::highBand);
+
 constexpr double bandQ[] = { 0.5, 0.73, 0.71 };
 
 // Keeps every band clear of Nyquist, where the biquads lose their shape (the high shelf's 20 kHz
@@ -19,6 +35,7 @@ float middleOf (float lowest, float highest)
 } // namespace
 
 KaTrivex_Eq::KaTrivex_Eq()
+    : paramIds (juce::StringArray (paramIdList, numParams))
 {
     scratch = juce::dsp::AudioBlock<double> (scratchMemory, (size_t) numChannels, (size_t) maxBlockSize);
 
@@ -63,31 +80,24 @@ void KaTrivex_Eq::parameterChanged (const juce::String& paramId, float value)
     if (!std::isfinite (value))
         return;
 
+    const int param = paramIds.find (paramId);
+    if (param < 0)
+        return;
+
     const float v = juce::jlimit (0.0f, 1.0f, value);
+    const auto b = (size_t) (param / 2);
 
-    static constexpr const char* gainIds[] = { "eq_low_g", "eq_mid_g", "eq_hi_g" };
-    static constexpr const char* freqIds[] = { "eq_low_f", "eq_mid_f", "eq_hi_f" };
-
-    for (int b = 0; b < numBands; ++b)
+    if (param % 2 == 0)
     {
-        if (paramId == gainIds[b])
-        {
-            gainTargets[(size_t) b].store (juce::Decibels::decibelsToGain (24.0f * v - 12.0f), std::memory_order_relaxed);
-            targetsChanged.store (true, std::memory_order_release);
-            return;
-        }
+        gainTargets[b].store (juce::Decibels::decibelsToGain (24.0f * v - 12.0f), std::memory_order_relaxed);
+    }
+    else
+    {
+        const auto& range = freqRanges[b];
+        freqTargets[b].store (kautils::expRange (v, range.lowest, range.highest), std::memory_order_relaxed);
     }
 
-    for (int b = 0; b < numBands; ++b)
-    {
-        if (paramId == freqIds[b])
-        {
-            const auto& range = freqRanges[(size_t) b];
-            freqTargets[(size_t) b].store (kautils::expRange (v, range.lowest, range.highest), std::memory_order_relaxed);
-            targetsChanged.store (true, std::memory_order_release);
-            return;
-        }
-    }
+    targetsChanged.store (true, std::memory_order_release);
 }
 
 void KaTrivex_Eq::prepare (double sampleRate)

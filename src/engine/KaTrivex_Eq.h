@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/KaParamIdIndex.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -77,6 +79,9 @@ private:
 
     juce::HeapBlock<char> scratchMemory;
     juce::dsp::AudioBlock<double> scratch;
+
+    /** ID -> position in the EQ's ID list. */
+    KaParamIdIndex paramIds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_Eq)
 };

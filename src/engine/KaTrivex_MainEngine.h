@@ -35,6 +35,10 @@ public:
     /** Fills the ten section ID lists; called once after `initialize`. */
     void buildSectionParamIdLists();
 
+    /** Holds the IDs of `allParamIds` that no list above holds as ignored, so that a change of a
+        parameter the engine does not own is found at once too. After `buildSectionParamIdLists`. */
+    void addIgnoredParamIds (const juce::StringArray& allParamIds) { sectionIndex.addList (allParamIds, ignoredSection); }
+
     /** Prepares everything again only when the rate or channel count changed or the block grew. */
     void prepare (double sampleRate, int maximumBlockSize, int numOutputChannels);
     using KaProcBase::prepare;
@@ -86,7 +90,7 @@ private:
 
     FilterFactory makeFilterEngine;
     // The ten lists' IDs to their list, "fx_rout" and the modulation section's IDs to their own numbers.
-    static constexpr int fxRouteSection = 10, modSection = 11;
+    static constexpr int fxRouteSection = 10, modSection = 11, ignoredSection = 12;
     KaParamIdIndex sectionIndex;
     KaParamIdIndex mainIndex; // `mainIds` by position
 

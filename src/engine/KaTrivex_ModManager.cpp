@@ -15,6 +15,7 @@ KaTrivex_ModManager::KaTrivex_ModManager()
 {
     buildParamIdLists();
     createEngines();
+    buildIdIndex();
 }
 
 KaTrivex_ModManager::~KaTrivex_ModManager()
@@ -54,7 +55,13 @@ void KaTrivex_ModManager::buildParamIdLists()
     fill (3, envFollower, nullptr, 0);
     fill (4, mpEnv, nullptr, 0);
 
-    // Slot types and smoothing first, then the lists type by type, slot by slot.
+}
+
+void KaTrivex_ModManager::buildIdIndex()
+{
+    // Slot types and smoothing first, then the lists type by type, slot by slot. IDs a source does
+    // not take (the step locks, which only the randomiser reads) are held as ignored, so that
+    // automation of them is found at once instead of by text at every level.
     idIndex.clear();
     for (int slot = 0; slot < numSlots; ++slot)
     {
@@ -63,7 +70,8 @@ void KaTrivex_ModManager::buildParamIdLists()
     }
     for (int type = 0; type < numTypes; ++type)
         for (int slot = 0; slot < numSlots; ++slot)
-            idIndex.addList (idLists[(size_t) type][(size_t) slot], type * numSlots + slot);
+            for (const auto& id : idLists[(size_t) type][(size_t) slot])
+                idIndex.add (id, engines[(size_t) slot][type]->takesParameter (id) ? type * numSlots + slot : ignoredOwner);
 }
 
 void KaTrivex_ModManager::createEngines()
@@ -204,7 +212,7 @@ void KaTrivex_ModManager::process (juce::AudioBuffer<float>& modBuffer, const ju
 void KaTrivex_ModManager::parameterChanged (const juce::String& id, float value)
 {
     const int owner = idIndex.find (id);
-    if (owner < 0)
+    if (owner < 0 || owner == ignoredOwner)
         return;
 
     if (owner >= smoothingOwner)

@@ -57,6 +57,7 @@ public:
 private:
     void buildParamIdLists();
     void createEngines();
+    void buildIdIndex();
     void applySmoothing (int slot, float amount) noexcept;
 
     juce::dsp::ProcessSpec spec{ 44100.0, 0, 2 };
@@ -73,7 +74,7 @@ private:
     // Per type, per slot: the IDs that go to that source.
     std::array<std::array<juce::StringArray, numSlots>, numTypes> idLists;
     // The lists' IDs to type * numSlots + slot; slot types and smoothing to their own numbers.
-    static constexpr int typeOwner = numTypes * numSlots, smoothingOwner = typeOwner + numSlots;
+    static constexpr int typeOwner = numTypes * numSlots, smoothingOwner = typeOwner + numSlots, ignoredOwner = smoothingOwner + numSlots;
     KaParamIdIndex idIndex;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_ModManager)

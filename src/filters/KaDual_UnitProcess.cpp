@@ -12,27 +12,20 @@ constexpr int initialRampSteps = 26;
 } // namespace
 
 KaDual_UnitProcess::KaDual_UnitProcess (int factor, int index)
-    : unitIndex (index)
 {
     oversamplingFactor = factor;
 
-    const auto prefix = "dual_f" + juce::String (unitIndex + 1);
-    cutoffId = prefix + "_cf";
-    offsetId = prefix + "_offset";
-    panId = prefix + "_pan";
-    levelId = prefix + "_level";
-    resonanceId = prefix + "_reso";
-    slopeId = prefix + "_slope";
-    typeId = prefix + "_type";
-    driveId = prefix + "_drive";
-    smoothingId = prefix + "_smth";
+    // Target values first, in Target order, then the rest in IdNumber order.
+    const auto prefix = "dual_f" + juce::String (index + 1);
+    const char* const names[] = { "_cf", "_offset", "_pan", "_level", "_reso", "_slope", "_type", "_drive", "_smth" };
 
-    const juce::String* targetIds[numTargets] = { &cutoffId, &offsetId, &panId, &levelId };
+    juce::StringArray ids;
+    for (const char* name : names)
+        ids.add (prefix + name);
     for (int t = 0; t < numTargets; ++t)
-    {
-        addDepthId (*targetIds[t] + "_mod1", t, 0);
-        addDepthId (*targetIds[t] + "_mod2", t, 1);
-    }
+        for (const char* slot : { "_mod1", "_mod2" })
+            ids.add (prefix + names[t] + slot);
+    idIndex.addPositions (ids);
 
     initialize();
 }
@@ -119,27 +112,40 @@ void KaDual_UnitProcess::setOffsetRange (float octaves) noexcept
 
 void KaDual_UnitProcess::parameterChanged (const juce::String& id, float value)
 {
-    if (id == cutoffId)
-        cutoff.store (value, relaxed);
-    else if (id == offsetId)
-        offset.store (value, relaxed);
-    else if (id == panId)
-        pan.store (value, relaxed);
-    else if (id == levelId)
-        levelGain.store (levelGainFor (value), relaxed);
-    else if (id == resonanceId)
-        resonance.store (KaDual_Engine::resonanceFor (value), relaxed);
-    else if (id == slopeId || id == typeId)
+    const int found = idIndex.find (id);
+    switch (found)
     {
-        (id == slopeId ? slope : highPass).store (value > 0.0f, relaxed);
-        responseChanged.store (true, std::memory_order_release);
+        case cutoffTarget:
+            cutoff.store (value, relaxed);
+            break;
+        case offsetTarget:
+            offset.store (value, relaxed);
+            break;
+        case panTarget:
+            pan.store (value, relaxed);
+            break;
+        case levelTarget:
+            levelGain.store (levelGainFor (value), relaxed);
+            break;
+        case resonanceId:
+            resonance.store (KaDual_Engine::resonanceFor (value), relaxed);
+            break;
+        case slopeId:
+        case typeId:
+            (found == slopeId ? slope : highPass).store (value > 0.0f, relaxed);
+            responseChanged.store (true, std::memory_order_release);
+            break;
+        case driveId:
+            drive.store (juce::jlimit (0.0f, 1.0f, value), relaxed);
+            break;
+        case smoothingId:
+            halfLife.store (KaDual_Engine::halfLifeFor (value), relaxed);
+            break;
+        default:
+            if (found >= firstDepthId)
+                targets[(size_t) ((found - firstDepthId) / 2)].setDepth ((found - firstDepthId) % 2, 2.0f * value - 1.0f);
+            break;
     }
-    else if (id == driveId)
-        drive.store (juce::jlimit (0.0f, 1.0f, value), relaxed);
-    else if (id == smoothingId)
-        halfLife.store (KaDual_Engine::halfLifeFor (value), relaxed);
-    else
-        applyDepthParameter (id, value, targets.data(), numTargets);
 }
 
 int KaDual_UnitProcess::getLatencySamples() noexcept

@@ -56,8 +56,19 @@ private:
     void applyPan (const juce::dsp::AudioBlock<float>& block, int numSamples) noexcept;
     void applyLevel (const juce::dsp::AudioBlock<float>& block, int numSamples) noexcept;
 
-    const int unitIndex;
-    juce::String cutoffId, offsetId, panId, levelId, resonanceId, slopeId, typeId, driveId, smoothingId;
+    /** What `idIndex` maps each ID to: a target's value by its target, the other values after
+        them, then the depths at firstDepthId + 2 * target + slot. */
+    enum IdNumber
+    {
+        resonanceId = numTargets,
+        slopeId,
+        typeId,
+        driveId,
+        smoothingId,
+        firstDepthId
+    };
+
+    KaParamIdIndex idIndex;
 
     std::array<ModTarget, numTargets> targets;
     juce::AudioBuffer<float> targetBuffers, gainBlock, panGainBlock;

@@ -3,13 +3,30 @@
 #include "platform/KaVectorOps.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
-}
+
+/** Positions in `paramIdList`. */
+enum Param
+{
+    levelParam = 0,
+    panParam,
+    levelDepth1Param,
+    levelDepth2Param,
+    panDepth1Param,
+    panDepth2Param,
+    numParams
+};
+
+constexpr const char* paramIdList[] = { "filt_amp", "filt_pan", "filt_amp_m1", "filt_amp_m2", "filt_pan_m1", "filt_pan_m2" };
+static_assert (std::size (paramIdList) == numParams);
+} // namespace
 
 KaTrivex_Amp::KaTrivex_Amp()
+    : paramIds (juce::StringArray (paramIdList, numParams))
 {
     panLaw.initialise ([] (float x)
                        { return std::sqrt (x); },
@@ -64,18 +81,29 @@ void KaTrivex_Amp::parameterChanged (const juce::String& id, float value) noexce
         active.store (depth.load (relaxed) != 0.0f || other.load (relaxed) != 0.0f, relaxed);
     };
 
-    if (id == "filt_amp")
-        ampLevel.store (value, relaxed);
-    else if (id == "filt_amp_m1")
-        setDepth (ampDepth1, value, ampDepth2, ampModActive);
-    else if (id == "filt_amp_m2")
-        setDepth (ampDepth2, value, ampDepth1, ampModActive);
-    else if (id == "filt_pan")
-        panTarget.store (value, relaxed);
-    else if (id == "filt_pan_m1")
-        setDepth (panDepth1, value, panDepth2, panModActive);
-    else if (id == "filt_pan_m2")
-        setDepth (panDepth2, value, panDepth1, panModActive);
+    switch (paramIds.find (id))
+    {
+        case levelParam:
+            ampLevel.store (value, relaxed);
+            break;
+        case levelDepth1Param:
+            setDepth (ampDepth1, value, ampDepth2, ampModActive);
+            break;
+        case levelDepth2Param:
+            setDepth (ampDepth2, value, ampDepth1, ampModActive);
+            break;
+        case panParam:
+            panTarget.store (value, relaxed);
+            break;
+        case panDepth1Param:
+            setDepth (panDepth1, value, panDepth2, panModActive);
+            break;
+        case panDepth2Param:
+            setDepth (panDepth2, value, panDepth1, panModActive);
+            break;
+        default: // not an amp ID
+            break;
+    }
 }
 
 void KaTrivex_Amp::process (const juce::dsp::ProcessContextReplacing<float>& context, const juce::AudioBuffer<float>& modBuffer, int numSamples) noexcept

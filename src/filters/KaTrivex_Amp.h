@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/KaParamIdIndex.h"
 #include "engine/KaSmoothingFilter.h"
 #include "filters/KaMod_ModBufHandler.h"
 
@@ -60,6 +61,9 @@ private:
     void smoothBoth (float* ampCurve, float* position, int numSamples) noexcept;
 
     juce::dsp::ProcessSpec spec{ 44100.0, 0, 2 };
+
+    /** ID -> position in the amp's ID list. */
+    KaParamIdIndex paramIds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_Amp)
 };

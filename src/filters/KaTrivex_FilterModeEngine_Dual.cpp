@@ -28,6 +28,21 @@ void copyBlock (const juce::AudioBuffer<float>& source, const juce::dsp::AudioBl
 }
 } // namespace
 
+KaTrivex_FilterModeEngine_Dual::KaTrivex_FilterModeEngine_Dual()
+{
+    // Built here rather than in initialize(): the engine's own IDs count from construction on.
+    idIndex.addPositions ({ "dual_route", "dual_offset_range", "dual_route_mixbal", "dual_f1_onoff", "dual_f2_onoff" }, routeId);
+
+    for (int u = 0; u < numUnits; ++u)
+    {
+        juce::StringArray unitIds;
+        const auto prefix = "dual_f" + juce::String (u + 1);
+        for (const char* suffix : { "_slope", "_type", "_reso", "_drive", "_smth", "_cf", "_cf_mod1", "_cf_mod2", "_offset", "_offset_mod1", "_offset_mod2", "_pan", "_pan_mod1", "_pan_mod2", "_level", "_level_mod1", "_level_mod2" })
+            unitIds.add (prefix + suffix);
+        idIndex.addList (unitIds, f1UnitId + u);
+    }
+}
+
 KaTrivex_FilterModeEngine_Dual::~KaTrivex_FilterModeEngine_Dual()
 {
     units[1].reset();
@@ -47,15 +62,6 @@ void KaTrivex_FilterModeEngine_Dual::initialize()
                            0.0f,
                            1.0f,
                            128);
-
-    for (int u = 0; u < numUnits; ++u)
-    {
-        auto& ids = unitIds[(size_t) u];
-        ids.clear();
-        const auto prefix = "dual_f" + juce::String (u + 1);
-        for (const char* suffix : { "_onoff", "_slope", "_type", "_reso", "_drive", "_smth", "_cf", "_cf_mod1", "_cf_mod2", "_offset", "_offset_mod1", "_offset_mod2", "_pan", "_pan_mod1", "_pan_mod2", "_level", "_level_mod1", "_level_mod2" })
-            ids.add (prefix + suffix);
-    }
 }
 
 void KaTrivex_FilterModeEngine_Dual::prepare (const juce::dsp::ProcessSpec& newSpec)
@@ -102,34 +108,32 @@ KaDual_UnitProcess* KaTrivex_FilterModeEngine_Dual::getUnit (int index) const no
 
 void KaTrivex_FilterModeEngine_Dual::parameterChanged (const juce::String& id, float value)
 {
-    if (id == "dual_route")
+    const int found = idIndex.find (id);
+    switch (found)
     {
-        route.store ((int) value, relaxed);
-        routeChanged.store (true, std::memory_order_release);
-    }
-    else if (id == "dual_offset_range")
-    {
-        for (auto& unit : units)
-            if (unit != nullptr)
-                unit->setOffsetRange (juce::jlimit (1.0f, 3.0f, value + 1.0f));
-    }
-    else if (id == "dual_route_mixbal")
-        balance.store (value, relaxed);
-    else if (id == "dual_f1_onoff")
-        unitOn[0].store (value > 0.0f, relaxed);
-    else if (id == "dual_f2_onoff")
-        unitOn[1].store (value > 0.0f, relaxed);
-    else
-    {
-        for (int u = 0; u < numUnits; ++u)
-        {
-            if (unitIds[(size_t) u].contains (id))
-            {
-                if (units[(size_t) u] != nullptr)
-                    units[(size_t) u]->parameterChanged (id, value);
-                return;
-            }
-        }
+        case routeId:
+            route.store ((int) value, relaxed);
+            routeChanged.store (true, std::memory_order_release);
+            break;
+        case offsetRangeId:
+            for (auto& unit : units)
+                if (unit != nullptr)
+                    unit->setOffsetRange (juce::jlimit (1.0f, 3.0f, value + 1.0f));
+            break;
+        case mixBalanceId:
+            balance.store (value, relaxed);
+            break;
+        case f1OnId:
+        case f2OnId:
+            unitOn[found - f1OnId].store (value > 0.0f, relaxed);
+            break;
+        case f1UnitId:
+        case f2UnitId:
+            if (auto* unit = units[(size_t) (found - f1UnitId)].get())
+                unit->parameterChanged (id, value);
+            break;
+        default:
+            break;
     }
 }
 

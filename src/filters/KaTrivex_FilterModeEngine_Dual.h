@@ -12,7 +12,7 @@
 class KaTrivex_FilterModeEngine_Dual : public KaTrivex_FilterMode_Base
 {
 public:
-    KaTrivex_FilterModeEngine_Dual() = default;
+    KaTrivex_FilterModeEngine_Dual();
     ~KaTrivex_FilterModeEngine_Dual() override;
 
     void initialize() override;
@@ -36,8 +36,20 @@ public:
     static constexpr int numUnits = 2;
 
 private:
+    /** What `idIndex` maps each ID to; a unit's number stands for every ID it takes. */
+    enum IdNumber
+    {
+        routeId = 0,
+        offsetRangeId,
+        mixBalanceId,
+        f1OnId,
+        f2OnId,
+        f1UnitId,
+        f2UnitId
+    };
+
     std::array<std::unique_ptr<KaDual_UnitProcess>, numUnits> units;
-    std::array<juce::StringArray, numUnits> unitIds;
+    KaParamIdIndex idIndex;
 
     std::atomic<bool> unitOn[numUnits]{ { true }, { true } };
     std::atomic<int> route{ 0 };

@@ -4,10 +4,40 @@
 #include "platform/KaVectorOps.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
+
+/** Positions in `paramIdList`. */
+enum Param
+{
+    modeParam = 0,
+    band1Param,
+    band2Param,
+    band3Param,
+    cutoffSmoothingParam,
+    resonanceParam,
+    spreadParam,
+    lfoDepthParam,
+    followerDepthParam,
+    driveOnParam,
+    driveParam,
+    lfoWaveParam,
+    lfoRateParam,
+    lfoDivisionParam,
+    lfoSyncParam,
+    lfoPhaseParam,
+    followerAttackParam,
+    followerReleaseParam,
+    followerGainParam,
+    numParams,
+    depthParam = numParams // every "_mod1" and "_mod2" depth
+};
+
+constexpr const char* paramIdList[] = { "reso_mode", "reso_bp1", "reso_bp2", "reso_bp3", "reso_cfsmooth", "reso_reso", "reso_sprd", "reso_lfo_dep", "reso_envf_dep", "reso_drive_onoff", "reso_drive_drive", "reso_lfo_wave", "reso_lfo_rate", "reso_lfo_syncrate", "reso_lfo_sync", "reso_lfo_phase", "reso_envf_atk", "reso_envf_rel", "reso_envf_gain" };
+static_assert (std::size (paramIdList) == numParams);
 
 /** Clamp that also turns a NaN into the lower bound. */
 float clampOrLow (float x, float low, float high) noexcept
@@ -31,6 +61,7 @@ void resizeAndClear (juce::AudioBuffer<float>& buffer, int numChannels, int numS
 
 KaTrivex_FilterModeEngine_Reso::KaTrivex_FilterModeEngine_Reso()
 {
+    paramIds.addPositions (juce::StringArray (paramIdList, numParams));
     followerGainRamp.reset (22);
 }
 
@@ -58,10 +89,15 @@ void KaTrivex_FilterModeEngine_Reso::initialize()
         { "reso_lfodep", lfoDepthTarget },
         { "reso_envfdep", followerDepthTarget },
     };
+    // The engine's own index holds the depth IDs too: an ID it lacks would be looked up by its text.
     for (const auto& [name, target] : depthNames)
     {
-        addDepthId (juce::String (name) + "_mod1", target, 0);
-        addDepthId (juce::String (name) + "_mod2", target, 1);
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            const auto id = juce::String (name) + (slot == 0 ? "_mod1" : "_mod2");
+            addDepthId (id, target, slot);
+            paramIds.add (id, depthParam);
+        }
     }
 
     updateFollowerCoefficients();
@@ -170,82 +206,83 @@ void KaTrivex_FilterModeEngine_Reso::setFreeRatesFromValue() noexcept
 
 void KaTrivex_FilterModeEngine_Reso::parameterChanged (const juce::String& id, float value)
 {
-    const auto setBandCutoff = [this] (int b, float v)
+    const int param = paramIds.find (id);
+    switch (param)
     {
-        if (b < bands.size())
-            bands.getUnchecked (b)->setCutoff (v);
-    };
-
-    if (id == "reso_mode")
-        mode.store (juce::jlimit (0, 2, (int) value), relaxed);
-    else if (id == "reso_bp1")
-        setBandCutoff (0, value);
-    else if (id == "reso_bp2")
-        setBandCutoff (1, value);
-    else if (id == "reso_bp3")
-        setBandCutoff (2, value);
-    else if (id == "reso_cfsmooth")
-    {
-        for (auto* band : bands)
-            band->setSmoothingTime (smoothingTimeFor (value));
+        case modeParam:
+            mode.store (juce::jlimit (0, 2, (int) value), relaxed);
+            break;
+        case band1Param:
+        case band2Param:
+        case band3Param:
+            if (param - band1Param < bands.size())
+                bands.getUnchecked (param - band1Param)->setCutoff (value);
+            break;
+        case cutoffSmoothingParam:
+            for (auto* band : bands)
+                band->setSmoothingTime (smoothingTimeFor (value));
+            break;
+        case resonanceParam:
+            resonance.store (value, relaxed);
+            break;
+        case spreadParam:
+            spread.store (value, relaxed);
+            break;
+        case lfoDepthParam:
+            lfoDepth.store (value, relaxed);
+            break;
+        case followerDepthParam:
+            followerDepth.store (2.0f * value - 1.0f, relaxed);
+            break;
+        case driveOnParam:
+            driveOn.store (value > 0.0f, relaxed);
+            break;
+        case driveParam:
+            drive.store (value, relaxed);
+            break;
+        case lfoWaveParam:
+            lfo1.setWaveform ((int) value);
+            lfo2.setWaveform ((int) value);
+            break;
+        case lfoRateParam:
+            lfoRate.store (value, relaxed);
+            if (!lfo1.isSynced())
+                setFreeRatesFromValue();
+            break;
+        case lfoDivisionParam:
+            lfo1.setDivision ((int) value);
+            lfo2.setDivision ((int) value);
+            break;
+        case lfoSyncParam:
+            lfo1.setSync (value);
+            lfo2.setSync (value);
+            if (!lfo1.isSynced())
+                setFreeRatesFromValue();
+            break;
+        case lfoPhaseParam:
+            lfo1.setPhaseOffset (value);
+            lfo2.setPhaseOffset (value);
+            break;
+        case followerAttackParam:
+            attackValue.store (value, relaxed);
+            updateFollowerCoefficients();
+            break;
+        case followerReleaseParam:
+            releaseValue.store (value, relaxed);
+            updateFollowerCoefficients();
+            break;
+        case followerGainParam:
+        {
+            const float dB = 2.0f * value;
+            followerGain.store (dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f), relaxed);
+            break;
+        }
+        case depthParam:
+            applyDepthParameter (id, value, targets.data(), numTargets);
+            break;
+        default: // not an ID of this engine
+            break;
     }
-    else if (id == "reso_reso")
-        resonance.store (value, relaxed);
-    else if (id == "reso_sprd")
-        spread.store (value, relaxed);
-    else if (id == "reso_lfo_dep")
-        lfoDepth.store (value, relaxed);
-    else if (id == "reso_envf_dep")
-        followerDepth.store (2.0f * value - 1.0f, relaxed);
-    else if (id == "reso_drive_onoff")
-        driveOn.store (value > 0.0f, relaxed);
-    else if (id == "reso_drive_drive")
-        drive.store (value, relaxed);
-    else if (id == "reso_lfo_wave")
-    {
-        lfo1.setWaveform ((int) value);
-        lfo2.setWaveform ((int) value);
-    }
-    else if (id == "reso_lfo_rate")
-    {
-        lfoRate.store (value, relaxed);
-        if (!lfo1.isSynced())
-            setFreeRatesFromValue();
-    }
-    else if (id == "reso_lfo_syncrate")
-    {
-        lfo1.setDivision ((int) value);
-        lfo2.setDivision ((int) value);
-    }
-    else if (id == "reso_lfo_sync")
-    {
-        lfo1.setSync (value);
-        lfo2.setSync (value);
-        if (!lfo1.isSynced())
-            setFreeRatesFromValue();
-    }
-    else if (id == "reso_lfo_phase")
-    {
-        lfo1.setPhaseOffset (value);
-        lfo2.setPhaseOffset (value);
-    }
-    else if (id == "reso_envf_atk")
-    {
-        attackValue.store (value, relaxed);
-        updateFollowerCoefficients();
-    }
-    else if (id == "reso_envf_rel")
-    {
-        releaseValue.store (value, relaxed);
-        updateFollowerCoefficients();
-    }
-    else if (id == "reso_envf_gain")
-    {
-        const float dB = 2.0f * value;
-        followerGain.store (dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f), relaxed);
-    }
-    else
-        applyDepthParameter (id, value, targets.data(), numTargets);
 }
 
 void KaTrivex_FilterModeEngine_Reso::setModTargetBuffers (float* const* channels, int numSamples, int numChannels)

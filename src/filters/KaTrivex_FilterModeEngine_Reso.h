@@ -99,5 +99,8 @@ private:
 
     std::array<ModTarget, numTargets> targets;
 
+    /** ID -> position in the engine's ID list, or the mark of a depth ID. */
+    KaParamIdIndex paramIds;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_FilterModeEngine_Reso)
 };

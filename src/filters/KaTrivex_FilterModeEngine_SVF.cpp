@@ -3,16 +3,43 @@
 #include "platform/KaVectorOps.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
+
+using Engine = KaTrivex_FilterModeEngine_SVF;
+
+/** Positions in `paramIdList`. The first five are the targets, in their order. */
+enum Param
+{
+    modeParam = Engine::modeTarget,
+    driveParam = Engine::driveTarget,
+    cutoffParam = Engine::cutoffTarget,
+    resonanceParam = Engine::resonanceTarget,
+    offsetParam = Engine::offsetTarget,
+    drivePostParam,
+    cutoffSmoothingParam,
+    offsetRangeParam,
+    filterTypeParam,
+    numParams,
+    depthParam = numParams // every target's "_mod1" and "_mod2"
+};
+
+constexpr const char* paramIdList[] = { "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset", "svf_drive_prepost", "svf_cf_smth", "svf_offset_range", "svf_ftype" };
+static_assert (std::size (paramIdList) == numParams && offsetParam + 1 == Engine::numTargets);
 
 float firstSampleIfActive (const KaTrivex_FilterMode_Base::ModTarget& target, const float* channel) noexcept
 {
     return target.active.load (relaxed) && channel != nullptr ? channel[0] : 0.0f;
 }
 } // namespace
+
+KaTrivex_FilterModeEngine_SVF::KaTrivex_FilterModeEngine_SVF()
+{
+    paramIds.addPositions (juce::StringArray (paramIdList, numParams));
+}
 
 KaTrivex_FilterModeEngine_SVF::~KaTrivex_FilterModeEngine_SVF() = default;
 
@@ -24,11 +51,15 @@ void KaTrivex_FilterModeEngine_SVF::initialize()
     core1 = std::make_unique<KaSVF_Engine2>();
 
     depthIds.clear();
-    const char* names[numTargets] = { "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset" };
+    // The engine's own index holds the depth IDs too: an ID it lacks would be looked up by its text.
     for (int t = 0; t < numTargets; ++t)
     {
-        addDepthId (juce::String (names[t]) + "_mod1", t, 0);
-        addDepthId (juce::String (names[t]) + "_mod2", t, 1);
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            const auto id = juce::String (paramIdList[t]) + (slot == 0 ? "_mod1" : "_mod2");
+            addDepthId (id, t, slot);
+            paramIds.add (id, depthParam);
+        }
     }
 
     reset();
@@ -74,35 +105,44 @@ float KaTrivex_FilterModeEngine_SVF::smoothingTimeFor (float value) noexcept
 
 void KaTrivex_FilterModeEngine_SVF::parameterChanged (const juce::String& id, float value)
 {
-    if (id == "svf_cf")
+    switch (paramIds.find (id))
     {
-        core0->setCutoff (value);
-        core1->setCutoff (value);
+        case cutoffParam:
+            core0->setCutoff (value);
+            core1->setCutoff (value);
+            break;
+        case cutoffSmoothingParam:
+            core0->setSmoothingTime (smoothingTimeFor (value));
+            core1->setSmoothingTime (smoothingTimeFor (value));
+            break;
+        case resonanceParam:
+            resonance.store (value, relaxed);
+            break;
+        case modeParam:
+            mode.store (value, relaxed);
+            break;
+        case driveParam:
+            drive.store (value, relaxed);
+            break;
+        case drivePostParam:
+            drivePost.store (value > 0.0f, relaxed);
+            break;
+        case offsetParam:
+            offset.store (value, relaxed);
+            break;
+        case offsetRangeParam:
+            offsetRange.store (juce::jlimit (1.0f, 3.0f, value + 1.0f), relaxed);
+            break;
+        case filterTypeParam:
+            filterType.store ((int) value, relaxed);
+            typeChanged.store (true, std::memory_order_release);
+            break;
+        case depthParam:
+            applyDepthParameter (id, value, targets.data(), numTargets);
+            break;
+        default: // not an ID of this engine
+            break;
     }
-    else if (id == "svf_cf_smth")
-    {
-        core0->setSmoothingTime (smoothingTimeFor (value));
-        core1->setSmoothingTime (smoothingTimeFor (value));
-    }
-    else if (id == "svf_reso")
-        resonance.store (value, relaxed);
-    else if (id == "svf_mode")
-        mode.store (value, relaxed);
-    else if (id == "svf_drive")
-        drive.store (value, relaxed);
-    else if (id == "svf_drive_prepost")
-        drivePost.store (value > 0.0f, relaxed);
-    else if (id == "svf_offset")
-        offset.store (value, relaxed);
-    else if (id == "svf_offset_range")
-        offsetRange.store (juce::jlimit (1.0f, 3.0f, value + 1.0f), relaxed);
-    else if (id == "svf_ftype")
-    {
-        filterType.store ((int) value, relaxed);
-        typeChanged.store (true, std::memory_order_release);
-    }
-    else
-        applyDepthParameter (id, value, targets.data(), numTargets);
 }
 
 void KaTrivex_FilterModeEngine_SVF::setModTargetBuffers (float* const* channels, int numSamples, int numChannels)

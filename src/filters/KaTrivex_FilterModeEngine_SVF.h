@@ -24,7 +24,7 @@ public:
         numTargets
     };
 
-    KaTrivex_FilterModeEngine_SVF() = default;
+    KaTrivex_FilterModeEngine_SVF();
     ~KaTrivex_FilterModeEngine_SVF() override;
 
     void initialize() override;
@@ -57,6 +57,9 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveRamp, resonanceRamp, modeRamp, offsetRamp;
 
     std::array<ModTarget, numTargets> targets;
+
+    /** ID -> position in the engine's ID list, or the mark of a depth ID. */
+    KaParamIdIndex paramIds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_FilterModeEngine_SVF)
 };

@@ -8,9 +8,22 @@ namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr int initialRampSteps = 26;
-
-const char* const onOffIds[KaTrivex_FilterModeEngine_Vowel::numUnits] = { "vowel_v1_onoff", "vowel_v2_onoff", "vowel_v3_onoff" };
 } // namespace
+
+KaTrivex_FilterModeEngine_Vowel::KaTrivex_FilterModeEngine_Vowel()
+{
+    // Built here rather than in initialize(): the engine's own IDs count from construction on.
+    idIndex.addPositions ({ "vowel_v1_onoff", "vowel_v2_onoff", "vowel_v3_onoff" }, v1OnId);
+
+    for (int k = 0; k < numUnits; ++k)
+    {
+        auto& list = unitIds[(size_t) k];
+        const juce::String prefix = "vowel_v" + juce::String (k + 1);
+        for (const char* suffix : { "_reso", "_char", "_smth", "_vowel", "_vowel_mod1", "_vowel_mod2", "_pan", "_pan_mod1", "_pan_mod2", "_lev", "_lev_mod1", "_lev_mod2" })
+            list.add (prefix + suffix);
+        idIndex.addList (list, v1UnitId + k);
+    }
+}
 
 KaTrivex_FilterModeEngine_Vowel::~KaTrivex_FilterModeEngine_Vowel() = default;
 
@@ -26,15 +39,6 @@ void KaTrivex_FilterModeEngine_Vowel::initialize()
         onOffTargets[(size_t) k].store (on, relaxed);
         onOffRamps[(size_t) k].reset (initialRampSteps);
         onOffRamps[(size_t) k].setCurrentAndTargetValue (on);
-    }
-
-    for (int k = 0; k < numUnits; ++k)
-    {
-        auto& list = unitIds[(size_t) k];
-        list.clear();
-        const juce::String prefix = "vowel_v" + juce::String (k + 1);
-        for (const char* suffix : { "_reso", "_char", "_smth", "_vowel", "_vowel_mod1", "_vowel_mod2", "_pan", "_pan_mod1", "_pan_mod2", "_lev", "_lev_mod1", "_lev_mod2" })
-            list.add (prefix + suffix);
     }
 
     reset();
@@ -74,22 +78,22 @@ void KaTrivex_FilterModeEngine_Vowel::reset() noexcept
 
 void KaTrivex_FilterModeEngine_Vowel::parameterChanged (const juce::String& id, float value)
 {
-    for (int k = 0; k < numUnits; ++k)
+    const int found = idIndex.find (id);
+    switch (found)
     {
-        if (id == onOffIds[k])
-        {
-            onOffTargets[(size_t) k].store (value > 0.0f ? 1.0f : 0.0f, relaxed);
-            return;
-        }
-    }
-
-    for (int k = 0; k < numUnits; ++k)
-    {
-        if (unitIds[(size_t) k].contains (id))
-        {
-            units[k]->parameterChanged (id, value);
-            return;
-        }
+        case v1OnId:
+        case v2OnId:
+        case v3OnId:
+            onOffTargets[(size_t) (found - v1OnId)].store (value > 0.0f ? 1.0f : 0.0f, relaxed);
+            break;
+        case v1UnitId:
+        case v2UnitId:
+        case v3UnitId:
+            if (auto* unit = units[found - v1UnitId])
+                unit->parameterChanged (id, value);
+            break;
+        default:
+            break;
     }
 }
 

@@ -14,7 +14,7 @@ class KaTrivex_FilterModeEngine_Vowel : public KaTrivex_FilterMode_Base
 public:
     static constexpr int numUnits = 3;
 
-    KaTrivex_FilterModeEngine_Vowel() = default;
+    KaTrivex_FilterModeEngine_Vowel();
     ~KaTrivex_FilterModeEngine_Vowel() override;
 
     void initialize() override;
@@ -44,8 +44,20 @@ public:
     [[nodiscard]] const juce::StringArray& getUnitIds (int k) const noexcept { return unitIds[(size_t) k]; }
 
 private:
+    /** What `idIndex` maps each ID to; a unit's number stands for every ID in its list. */
+    enum IdNumber
+    {
+        v1OnId = 0,
+        v2OnId,
+        v3OnId,
+        v1UnitId,
+        v2UnitId,
+        v3UnitId
+    };
+
     juce::OwnedArray<KaVowel_UnitProcess> units;
     std::array<juce::StringArray, numUnits> unitIds;
+    KaParamIdIndex idIndex;
 
     std::array<std::atomic<float>, numUnits> onOffTargets{ 1.0f, 0.0f, 0.0f };
 

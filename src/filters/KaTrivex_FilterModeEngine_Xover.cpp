@@ -11,6 +11,27 @@ constexpr auto relaxed = std::memory_order_relaxed;
 const char* const bandNames[] = { "low", "mid", "high" };
 } // namespace
 
+KaTrivex_FilterModeEngine_Xover::KaTrivex_FilterModeEngine_Xover()
+{
+    // Built here rather than in initialize(): the engine's own IDs count from construction on.
+    idIndex.addPositions ({ "xover_xfreq_lowmid", "xover_xfreq_midhigh" }, lowMidId);
+    idIndex.addPositions ({ "xover_low_mute", "xover_mid_mute", "xover_high_mute" }, lowMuteId);
+    idIndex.addPositions ({ "xover_low_byp", "xover_mid_byp", "xover_high_byp" }, lowBypassId);
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        juce::StringArray bandIds;
+        for (const char* parameter : { "_drive", "_mix", "_level", "_width", "_pan" })
+        {
+            const auto id = juce::String ("xover_") + bandNames[b] + parameter;
+            bandIds.add (id);
+            bandIds.add (id + "_mod1");
+            bandIds.add (id + "_mod2");
+        }
+        idIndex.addList (bandIds, lowBandId + b);
+    }
+}
+
 KaTrivex_FilterModeEngine_Xover::~KaTrivex_FilterModeEngine_Xover() = default;
 
 float KaTrivex_FilterModeEngine_Xover::lowMidFrequencyFor (float value) noexcept
@@ -34,16 +55,6 @@ void KaTrivex_FilterModeEngine_Xover::initialize()
     {
         bands[(size_t) b] = std::make_unique<KaXover_BandProcess> (b);
         bands[(size_t) b]->setDepthCurve (isDepthCurveOn());
-
-        auto& ids = bandIds[(size_t) b];
-        ids.clear();
-        for (const char* parameter : { "_drive", "_mix", "_level", "_width", "_pan" })
-        {
-            const auto id = juce::String ("xover_") + bandNames[b] + parameter;
-            ids.add (id);
-            ids.add (id + "_mod1");
-            ids.add (id + "_mod2");
-        }
     }
 }
 
@@ -102,38 +113,34 @@ void KaTrivex_FilterModeEngine_Xover::setDepthCurve (bool on)
 
 void KaTrivex_FilterModeEngine_Xover::parameterChanged (const juce::String& id, float value)
 {
-    // Host automation may arrive on the audio thread: compare only, never build a string here.
-    if (id == "xover_xfreq_lowmid")
+    const int found = idIndex.find (id);
+    switch (found)
     {
-        lowMidHz.store (lowMidFrequencyFor (value), relaxed);
-        return;
+        case lowMidId:
+            lowMidHz.store (lowMidFrequencyFor (value), relaxed);
+            break;
+        case midHighId:
+            midHighHz.store (midHighFrequencyFor (value), relaxed);
+            break;
+        case lowMuteId:
+        case midMuteId:
+        case highMuteId:
+            bandGainTargets[(size_t) (found - lowMuteId)].store (1.0f - value, relaxed);
+            break;
+        case lowBypassId:
+        case midBypassId:
+        case highBypassId:
+            bypassed[(size_t) (found - lowBypassId)].store (value > 0.0f, relaxed);
+            break;
+        case lowBandId:
+        case midBandId:
+        case highBandId:
+            if (auto* band = bands[(size_t) (found - lowBandId)].get())
+                band->parameterChanged (id, value);
+            break;
+        default:
+            break;
     }
-    if (id == "xover_xfreq_midhigh")
-    {
-        midHighHz.store (midHighFrequencyFor (value), relaxed);
-        return;
-    }
-
-    for (int b = 0; b < numBands; ++b)
-        if (id == muteIds[(size_t) b])
-        {
-            bandGainTargets[(size_t) b].store (1.0f - value, relaxed);
-            return;
-        }
-
-    for (int b = 0; b < numBands; ++b)
-        if (id == bypassIds[(size_t) b])
-        {
-            bypassed[(size_t) b].store (value > 0.0f, relaxed);
-            return;
-        }
-
-    for (int b = 0; b < numBands; ++b)
-        if (bandIds[(size_t) b].contains (id) && bands[(size_t) b] != nullptr)
-        {
-            bands[(size_t) b]->parameterChanged (id, value);
-            return;
-        }
 }
 
 void KaTrivex_FilterModeEngine_Xover::setModTargetBuffers (float* const* channels, int numSamples, int numChannels)

@@ -17,7 +17,7 @@ class KaTrivex_FilterModeEngine_Xover : public KaTrivex_FilterMode_Base
 public:
     static constexpr int numBands = 3;
 
-    KaTrivex_FilterModeEngine_Xover() = default;
+    KaTrivex_FilterModeEngine_Xover();
     ~KaTrivex_FilterModeEngine_Xover() override;
 
     void initialize() override;
@@ -45,10 +45,24 @@ public:
 private:
     void crossfadeFromBypass (int band, int numChannels, int n, bool toBypass) noexcept;
 
+    /** What `idIndex` maps each ID to; a band's number stands for every ID it takes. */
+    enum IdNumber
+    {
+        lowMidId = 0,
+        midHighId,
+        lowMuteId,
+        midMuteId,
+        highMuteId,
+        lowBypassId,
+        midBypassId,
+        highBypassId,
+        lowBandId,
+        midBandId,
+        highBandId
+    };
+
     std::array<std::unique_ptr<KaXover_BandProcess>, numBands> bands;
-    std::array<juce::StringArray, numBands> bandIds;
-    const std::array<juce::String, numBands> muteIds{ "xover_low_mute", "xover_mid_mute", "xover_high_mute" };
-    const std::array<juce::String, numBands> bypassIds{ "xover_low_byp", "xover_mid_byp", "xover_high_byp" };
+    KaParamIdIndex idIndex;
     std::array<KaXover_Splitter::ChannelSet, 2> splitters;
 
     // Written by parameter changes (any thread), read once per block.

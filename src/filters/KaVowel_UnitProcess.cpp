@@ -27,21 +27,17 @@ float blockModulation (const float* channel, int numSamples) noexcept
 KaVowel_UnitProcess::KaVowel_UnitProcess (int unitIndex)
     : index (juce::jlimit (0, 2, unitIndex))
 {
+    // Target values first, in Target order, then the rest in IdNumber order.
     const juce::String prefix = "vowel_v" + juce::String (index + 1);
-    vowelId = prefix + "_vowel";
-    panId = prefix + "_pan";
-    levelId = prefix + "_lev";
-    resoId = prefix + "_reso";
-    onOffId = prefix + "_onoff";
-    voiceId = prefix + "_char";
-    smoothingId = prefix + "_smth";
+    const char* const names[] = { "_vowel", "_pan", "_lev", "_reso", "_char", "_smth" };
 
-    addDepthId (prefix + "_vowel_mod1", vowelTarget, 0);
-    addDepthId (prefix + "_pan_mod1", panTarget, 0);
-    addDepthId (prefix + "_lev_mod1", levelTarget, 0);
-    addDepthId (prefix + "_vowel_mod2", vowelTarget, 1);
-    addDepthId (prefix + "_pan_mod2", panTarget, 1);
-    addDepthId (prefix + "_lev_mod2", levelTarget, 1);
+    juce::StringArray ids;
+    for (const char* name : names)
+        ids.add (prefix + name);
+    for (int t = 0; t < numTargets; ++t)
+        for (const char* slot : { "_mod1", "_mod2" })
+            ids.add (prefix + names[t] + slot);
+    idIndex.addPositions (ids);
 
     initialize();
 }
@@ -162,20 +158,32 @@ void KaVowel_UnitProcess::parameterChanged (const juce::String& id, float value)
     const auto unit = [value]
     { return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f; };
 
-    if (id == vowelId)
-        vowel.store (stepped (numVowels - 1), relaxed);
-    else if (id == panId)
-        panValue.store (std::isfinite (value) ? value : 0.5f, relaxed);
-    else if (id == levelId)
-        levelGain.store (levelGainFor (unit()), relaxed);
-    else if (id == resoId)
-        dampingValue.store (dampingFor (unit()), relaxed);
-    else if (id == voiceId)
-        voice.store (stepped (numVoices - 1), relaxed);
-    else if (id == smoothingId)
-        glideTime.store (glideTimeFor (unit()), relaxed);
-    else
-        applyDepthParameter (id, value, targets.data(), numTargets);
+    const int found = idIndex.find (id);
+    switch (found)
+    {
+        case vowelTarget:
+            vowel.store (stepped (numVowels - 1), relaxed);
+            break;
+        case panTarget:
+            panValue.store (std::isfinite (value) ? value : 0.5f, relaxed);
+            break;
+        case levelTarget:
+            levelGain.store (levelGainFor (unit()), relaxed);
+            break;
+        case resoId:
+            dampingValue.store (dampingFor (unit()), relaxed);
+            break;
+        case voiceId:
+            voice.store (stepped (numVoices - 1), relaxed);
+            break;
+        case smoothingId:
+            glideTime.store (glideTimeFor (unit()), relaxed);
+            break;
+        default:
+            if (found >= firstDepthId)
+                targets[(size_t) ((found - firstDepthId) / 2)].setDepth ((found - firstDepthId) % 2, 2.0f * value - 1.0f);
+            break;
+    }
 }
 
 void KaVowel_UnitProcess::renderModulation (const juce::AudioBuffer<float>& modBuffer, int numSamples) noexcept

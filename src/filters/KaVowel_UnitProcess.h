@@ -58,7 +58,7 @@ public:
 
     static constexpr float fundamentalLevelDb = -28.0f;
 
-    /** Unit index 0..2 (formant 1..3). Builds the IDs and the depth map, then initialises. */
+    /** Unit index 0..2 (formant 1..3). Builds the ID index, then initialises. */
     explicit KaVowel_UnitProcess (int unitIndex);
     ~KaVowel_UnitProcess() override;
 
@@ -115,8 +115,18 @@ private:
     void applyModulatedPan (float* left, float* right, int numSamples) noexcept;
     void applyModulatedLevel (float* const* channels, int numChannels, int numSamples, float level) noexcept;
 
+    /** What `idIndex` maps each ID to: a target's value by its target, the other values after
+        them, then the depths at firstDepthId + 2 * target + slot. */
+    enum IdNumber
+    {
+        resoId = numTargets,
+        voiceId,
+        smoothingId,
+        firstDepthId
+    };
+
     const int index;
-    juce::String vowelId, panId, levelId, resoId, onOffId, voiceId, smoothingId;
+    KaParamIdIndex idIndex;
 
     std::array<ModTarget, numTargets> targets;
     juce::AudioBuffer<float> targetBuffers;

@@ -17,20 +17,16 @@ float flushed (float state) noexcept
 KaXover_BandProcess::KaXover_BandProcess (int index)
     : bandIndex (juce::jlimit (0, 2, index))
 {
-    const juce::String name (bandIndex == 0 ? "low" : (bandIndex == 1 ? "mid" : "high"));
-    const juce::String prefix = "xover_" + name;
-    driveId = prefix + "_drive";
-    mixId = prefix + "_mix";
-    levelId = prefix + "_level";
-    widthId = prefix + "_width";
-    panId = prefix + "_pan";
+    const juce::String prefix = juce::String ("xover_") + (bandIndex == 0 ? "low" : (bandIndex == 1 ? "mid" : "high"));
+    const char* const names[numTargets] = { "_drive", "_width", "_pan", "_level", "_mix" }; // in Target order
 
-    const juce::String* byTarget[numTargets] = { &driveId, &widthId, &panId, &levelId, &mixId };
-    for (int t = 0; t < numTargets; ++t)
-    {
-        addDepthId (*byTarget[t] + "_mod1", t, 0);
-        addDepthId (*byTarget[t] + "_mod2", t, 1);
-    }
+    juce::StringArray ids;
+    for (const char* name : names)
+        ids.add (prefix + name);
+    for (const char* name : names)
+        for (const char* slot : { "_mod1", "_mod2" })
+            ids.add (prefix + name + slot);
+    idIndex.addPositions (ids);
 
     initialize();
 }
@@ -101,18 +97,29 @@ float KaXover_BandProcess::levelGainFor (float value) noexcept
 
 void KaXover_BandProcess::parameterChanged (const juce::String& id, float value)
 {
-    if (id == driveId)
-        drive.store (value, relaxed);
-    else if (id == mixId)
-        mix.store (value, relaxed);
-    else if (id == levelId)
-        levelGain.store (levelGainFor (value), relaxed);
-    else if (id == widthId)
-        width.store (2.0f * value, relaxed);
-    else if (id == panId)
-        pan.store (value, relaxed);
-    else
-        applyDepthParameter (id, value, targets.data(), numTargets);
+    const int found = idIndex.find (id);
+    switch (found)
+    {
+        case driveTarget:
+            drive.store (value, relaxed);
+            break;
+        case widthTarget:
+            width.store (2.0f * value, relaxed);
+            break;
+        case panTarget:
+            pan.store (value, relaxed);
+            break;
+        case levelTarget:
+            levelGain.store (levelGainFor (value), relaxed);
+            break;
+        case mixTarget:
+            mix.store (value, relaxed);
+            break;
+        default:
+            if (found >= numTargets)
+                targets[(size_t) ((found - numTargets) / 2)].setDepth ((found - numTargets) % 2, 2.0f * value - 1.0f);
+            break;
+    }
 }
 
 void KaXover_BandProcess::renderModulation (const juce::AudioBuffer<float>& modBuffer, int numSamples) noexcept

@@ -62,7 +62,9 @@ private:
     void applyLevel (const juce::dsp::AudioBlock<float>& band, int n) noexcept;
 
     const int bandIndex;
-    juce::String driveId, mixId, levelId, widthId, panId;
+
+    /** The band's IDs: a value by its target, then the depths at numTargets + 2 * target + slot. */
+    KaParamIdIndex idIndex;
 
     // Written by parameter changes (any thread), read once per block.
     std::atomic<float> drive{ 0.0f }, mix{ 1.0f }, width{ 1.0f }, pan{ 0.5f }, levelGain{ 0.0f };

@@ -56,28 +56,33 @@ void KaFxLib_Comp::reset() noexcept
 
 void KaFxLib_Comp::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
+    switch (kaFx_UnitControlIndex (id))
+    {
+        case 0: // "param1"
+        {
+            const float dB = 46.0f * value - 40.0f;
+            const float t = dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f);
+            threshold.store (t);
+            gainFactor.store (std::pow (t, 1.0f - 1.0f / ratio));
+            break;
+        }
 
-    if (id == ids[0])
-    {
-        const float dB = 46.0f * value - 40.0f;
-        const float t = dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f);
-        threshold.store (t);
-        gainFactor.store (std::pow (t, 1.0f - 1.0f / ratio));
-    }
-    else if (id == ids[1])
-    {
-        attackKnob.store (value);
-        updateTimes();
-    }
-    else if (id == ids[2])
-    {
-        releaseKnob.store (value);
-        updateTimes();
-    }
-    else if (id == ids[3])
-    {
-        makeUpGain.store (std::pow (10.0f, 12.0f * value * value / 20.0f));
+        case 1: // "param2"
+            attackKnob.store (value);
+            updateTimes();
+            break;
+
+        case 2: // "param3"
+            releaseKnob.store (value);
+            updateTimes();
+            break;
+
+        case 3: // "param4"
+            makeUpGain.store (std::pow (10.0f, 12.0f * value * value / 20.0f));
+            break;
+
+        default:
+            break;
     }
 }
 

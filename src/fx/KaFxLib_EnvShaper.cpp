@@ -68,31 +68,34 @@ void KaFxLib_EnvShaper::updateSustain() noexcept
 
 void KaFxLib_EnvShaper::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
+    switch (kaFx_UnitControlIndex (id))
+    {
+        case 0: // "param1"
+            attackKnob.store (value);
+            updateAttack();
+            break;
 
-    if (id == ids[0])
-    {
-        attackKnob.store (value);
-        updateAttack();
-    }
-    else if (id == ids[1])
-    {
-        sustainKnob.store (value);
-        updateSustain();
-    }
-    else if (id == ids[2])
-    {
-        makeUpGain.store (tenTo (16.0 * (double) (value * value) / 20.0));
-    }
-    else if (id == ids[4])
-    {
-        attackCut.store (value > 0.0f);
-        updateAttack();
-    }
-    else if (id == ids[5])
-    {
-        sustainCut.store (value > 0.0f);
-        updateSustain();
+        case 1: // "param2"
+            sustainKnob.store (value);
+            updateSustain();
+            break;
+
+        case 2: // "param3"
+            makeUpGain.store (tenTo (16.0 * (double) (value * value) / 20.0));
+            break;
+
+        case 4: // "button1"
+            attackCut.store (value > 0.0f);
+            updateAttack();
+            break;
+
+        case 5: // "button2"
+            sustainCut.store (value > 0.0f);
+            updateSustain();
+            break;
+
+        default:
+            break;
     }
 }
 

@@ -70,17 +70,25 @@ int KaFxLib_FormantFilter::stepIndex (float value) noexcept
 
 void KaFxLib_FormantFilter::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
     const float v = value;
 
-    if (id == ids[0])
-        vowel.store (stepIndex (v));
-    else if (id == ids[1])
-        resonanceTarget.store (5.0f + 5.0f * std::pow (juce::jmax (0.0f, v), 1.7f));
-    else if (id == ids[2])
-        character.store (stepIndex (v));
-    else if (id == ids[3])
-        gainControl.store (juce::Decibels::decibelsToGain (16.0f * v * v));
+    switch (kaFx_UnitControlIndex (id))
+    {
+        case 0: // "param1"
+            vowel.store (stepIndex (v));
+            break;
+        case 1: // "param2"
+            resonanceTarget.store (5.0f + 5.0f * std::pow (juce::jmax (0.0f, v), 1.7f));
+            break;
+        case 2: // "param3"
+            character.store (stepIndex (v));
+            break;
+        case 3: // "param4"
+            gainControl.store (juce::Decibels::decibelsToGain (16.0f * v * v));
+            break;
+        default:
+            break;
+    }
 }
 
 void KaFxLib_FormantFilter::process (juce::dsp::ProcessContextReplacing<float>& context,

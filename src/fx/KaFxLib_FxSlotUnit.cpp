@@ -65,6 +65,9 @@ void KaFxLib_FxSlotUnit::initialize()
     for (auto* suffix : { "on", "typ", "mix", "k1", "k2", "k3", "k4", "b1", "b2", "b3", "b4" })
         paramIds.add (idPrefix + suffix);
 
+    paramIndex.clear();
+    paramIndex.addPositions (paramIds);
+
     inputGain.setRampDurationSeconds (0.01f);
     outputGain.setRampDurationSeconds (0.01f);
 
@@ -132,7 +135,7 @@ void KaFxLib_FxSlotUnit::reset()
 
 void KaFxLib_FxSlotUnit::parameterChanged (const juce::String& id, float value)
 {
-    const int position = paramIds.indexOf (id);
+    const int position = paramIndex.find (id);
     if (position < 0)
         return;
 
@@ -140,12 +143,12 @@ void KaFxLib_FxSlotUnit::parameterChanged (const juce::String& id, float value)
 
     switch (position)
     {
-        case 0:
+        case 0: // "on"
             isOn.store (value > 0.0f);
             unitResetPending.store (true);
             break;
 
-        case 1:
+        case 1: // "typ"
         {
             const int newType = juce::jlimit (0, numTypes - 1, (int) value);
 
@@ -159,13 +162,13 @@ void KaFxLib_FxSlotUnit::parameterChanged (const juce::String& id, float value)
             break;
         }
 
-        case 2:
+        case 2: // "mix"
             mixValue.store (value);
             mixPending.store (true);
             paramValues[(size_t) type][mixIndex].store (value);
             break;
 
-        default:
+        default: // "k1".."k4", "b1".."b4": the unit's controls 0..7
         {
             const int k = position - 3;
             controlValues[(size_t) k].store (value);

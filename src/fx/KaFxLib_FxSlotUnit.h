@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/KaParamIdIndex.h"
 #include "fx/KaFxLib_FxParamValStorage.h"
 #include "fx/KaFxLib_FxProcBase.h"
 #include "fx/KaFxLib_FxTypeInfo.h"
@@ -76,6 +77,7 @@ private:
     const int slotIndex;
     juce::String idPrefix;
     juce::StringArray paramIds;
+    KaParamIdIndex paramIndex; // `paramIds` by position
 
     // Written by parameterChanged, taken over by the audio thread.
     std::atomic<bool> isOn{ false };

@@ -55,26 +55,31 @@ void KaFxLib_Gate::reset() noexcept
 
 void KaFxLib_Gate::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
+    switch (kaFx_UnitControlIndex (id))
+    {
+        case 0: // "param1"
+        {
+            const float dB = 66.0f * value - 60.0f;
+            threshold.store (dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f));
+            break;
+        }
 
-    if (id == ids[0])
-    {
-        const float dB = 66.0f * value - 60.0f;
-        threshold.store (dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f));
-    }
-    else if (id == ids[1])
-    {
-        attackKnob.store (value);
-        updateTimes();
-    }
-    else if (id == ids[2])
-    {
-        releaseKnob.store (value);
-        updateTimes();
-    }
-    else if (id == ids[3])
-    {
-        makeUpGain.store (std::pow (10.0f, 16.0f * value / 20.0f));
+        case 1: // "param2"
+            attackKnob.store (value);
+            updateTimes();
+            break;
+
+        case 2: // "param3"
+            releaseKnob.store (value);
+            updateTimes();
+            break;
+
+        case 3: // "param4"
+            makeUpGain.store (std::pow (10.0f, 16.0f * value / 20.0f));
+            break;
+
+        default:
+            break;
     }
 }
 

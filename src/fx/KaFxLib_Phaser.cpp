@@ -89,29 +89,33 @@ void KaFxLib_Phaser::reset() noexcept
 
 void KaFxLib_Phaser::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
     const float v = value;
 
-    if (id == ids[0])
+    switch (kaFx_UnitControlIndex (id))
     {
-        rate.store (v);
-        increment.store (rateHzFor (v) / juce::jmax ((float) processSpec.sampleRate, 1000.0f));
-    }
-    else if (id == ids[1])
-    {
-        depthTarget.store (kautils::expCurve (0.899f * v + 0.1f));
-    }
-    else if (id == ids[2])
-    {
-        feedbackTarget.store (0.94f * v + 0.01f);
-    }
-    else if (id == ids[3])
-    {
-        gainControl.store (juce::Decibels::decibelsToGain (12.0f * v));
-    }
-    else if (id == ids[5])
-    {
-        stereoOffset.store (v > 0.0f);
+        case 0: // "param1"
+            rate.store (v);
+            increment.store (rateHzFor (v) / juce::jmax ((float) processSpec.sampleRate, 1000.0f));
+            break;
+
+        case 1: // "param2"
+            depthTarget.store (kautils::expCurve (0.899f * v + 0.1f));
+            break;
+
+        case 2: // "param3"
+            feedbackTarget.store (0.94f * v + 0.01f);
+            break;
+
+        case 3: // "param4"
+            gainControl.store (juce::Decibels::decibelsToGain (12.0f * v));
+            break;
+
+        case 5: // "button2"
+            stereoOffset.store (v > 0.0f);
+            break;
+
+        default:
+            break;
     }
 }
 

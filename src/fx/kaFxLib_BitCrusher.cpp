@@ -55,33 +55,40 @@ void kaFxLib_BitCrusher::prepare (juce::dsp::ProcessSpec spec)
 
 void kaFxLib_BitCrusher::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
+    switch (kaFx_UnitControlIndex (id))
+    {
+        case 0: // "param1"
+            mode.store (juce::jlimit (0, 3, (int) (value * 3.99f)));
+            modeChanged.store (true);
+            break;
 
-    if (id == ids[0])
-    {
-        mode.store (juce::jlimit (0, 3, (int) (value * 3.99f)));
-        modeChanged.store (true);
-    }
-    else if (id == ids[1])
-    {
-        const int depth = juce::jlimit (2, 14, (int) (value * 12.0f + 2.0f));
-        const float count = (float) ((1 << depth) - 1);
-        bits.store (depth);
-        levels.store (count);
-        noiseScale.store (juce::jmin (1.0f / count, 0.00001f));
-    }
-    else if (id == ids[2])
-    {
-        const float v = juce::jlimit (0.0f, 1.0f, value);
-        driveTarget.store (1.0f + 29.0f * v * v);
-    }
-    else if (id == ids[3])
-    {
-        cutoff.store (value);
-    }
-    else if (id == ids[7])
-    {
-        highPassMode.store (value > 0.0f);
+        case 1: // "param2"
+        {
+            const int depth = juce::jlimit (2, 14, (int) (value * 12.0f + 2.0f));
+            const float count = (float) ((1 << depth) - 1);
+            bits.store (depth);
+            levels.store (count);
+            noiseScale.store (juce::jmin (1.0f / count, 0.00001f));
+            break;
+        }
+
+        case 2: // "param3"
+        {
+            const float v = juce::jlimit (0.0f, 1.0f, value);
+            driveTarget.store (1.0f + 29.0f * v * v);
+            break;
+        }
+
+        case 3: // "param4"
+            cutoff.store (value);
+            break;
+
+        case 7: // "button4"
+            highPassMode.store (value > 0.0f);
+            break;
+
+        default:
+            break;
     }
 }
 

@@ -31,19 +31,26 @@ void kaFxLib_Clipper::prepare (juce::dsp::ProcessSpec spec)
 
 void kaFxLib_Clipper::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
+    const int control = kaFx_UnitControlIndex (id);
 
-    if (tone.setTargetFor (id, value))
+    if (tone.setTargetFor (control, value))
         return;
 
-    if (id == ids[0])
+    switch (control)
     {
-        clipTarget.store (0.1f + 0.89f * kautils::expCurve (value));
-    }
-    else if (id == ids[3])
-    {
-        const float db = 40.0f * std::pow (juce::jmax (0.0f, value), 0.17f) - 40.0f;
-        level.store (db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f);
+        case 0: // "param1"
+            clipTarget.store (0.1f + 0.89f * kautils::expCurve (value));
+            break;
+
+        case 3: // "param4"
+        {
+            const float db = 40.0f * std::pow (juce::jmax (0.0f, value), 0.17f) - 40.0f;
+            level.store (db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f);
+            break;
+        }
+
+        default:
+            break;
     }
 }
 

@@ -27,16 +27,23 @@ float kaFxLib_DattoroReverb_Main::dampingFor (float value) noexcept
 
 void kaFxLib_DattoroReverb_Main::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
-
-    if (id == ids[0])
-        input.setPreDelayTarget (unitRange (value));
-    else if (id == ids[1])
-        tank.setDecayTarget (decayFor (value));
-    else if (id == ids[2])
-        tank.setDampingTarget (dampingFor (value));
-    else if (id == ids[3])
-        gain.store (std::pow (10.0f, 12.0f * unitRange (value) / 20.0f));
+    switch (kaFx_UnitControlIndex (id))
+    {
+        case 0: // "param1"
+            input.setPreDelayTarget (unitRange (value));
+            break;
+        case 1: // "param2"
+            tank.setDecayTarget (decayFor (value));
+            break;
+        case 2: // "param3"
+            tank.setDampingTarget (dampingFor (value));
+            break;
+        case 3: // "param4"
+            gain.store (std::pow (10.0f, 12.0f * unitRange (value) / 20.0f));
+            break;
+        default:
+            break;
+    }
 }
 
 void kaFxLib_DattoroReverb_Main::prepare (juce::dsp::ProcessSpec spec)

@@ -96,15 +96,22 @@ void kaFxLib_FreqShifter::reset() noexcept
 
 void kaFxLib_FreqShifter::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
     const float v = value;
 
-    if (id == ids[0])
-        shiftTarget.store (kautils::expRange (v, 10.0f, 300.0f));
-    else if (id == ids[1])
-        feedbackTarget.store (0.5f * v);
-    else if (id == ids[2])
-        gainControl.store (juce::Decibels::decibelsToGain (16.0f * v * v));
+    switch (kaFx_UnitControlIndex (id))
+    {
+        case 0: // "param1"
+            shiftTarget.store (kautils::expRange (v, 10.0f, 300.0f));
+            break;
+        case 1: // "param2"
+            feedbackTarget.store (0.5f * v);
+            break;
+        case 2: // "param3"
+            gainControl.store (juce::Decibels::decibelsToGain (16.0f * v * v));
+            break;
+        default:
+            break;
+    }
 }
 
 void kaFxLib_FreqShifter::runSection (int channel, int section, float* data, int numSamples) noexcept

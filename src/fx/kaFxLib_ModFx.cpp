@@ -113,50 +113,53 @@ void kaFxLib_ModFx::reset() noexcept
 
 void kaFxLib_ModFx::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
     const float v = value;
 
-    if (id == ids[0])
+    switch (kaFx_UnitControlIndex (id))
     {
-        setRate (v, processSpec.sampleRate);
-    }
-    else if (id == ids[1])
-    {
-        const float target = mode == chorus ? 0.5f * v * v + 0.1f : (mode == flanger ? 0.99f * v * v + 0.01f : 0.85f * v * v + 0.1f);
-        depthTarget.store (target);
-    }
-    else if (id == ids[2])
-    {
-        if (mode == chorus)
-            lowGain.store (v);
-        else if (mode == flanger)
-            feedbackTarget.store (0.83f * v + 0.1f);
-        else
-            combDelayTarget.store (0.992f * v + 0.008f);
-    }
-    else if (id == ids[3])
-    {
-        if (mode == chorus)
-            highGain.store (v);
-        else if (mode == flanger)
-            cutoff.store (v);
-        else
-            feedbackTarget.store (0.445f * std::sqrt (juce::jmax (0.0f, v)) + 0.55f);
-    }
-    else if (id == ids[4])
-    {
-    }
-    else if (id == ids[5])
-    {
-        widthTarget.store (v > 0.0f ? 0.5f : 0.0f);
-    }
-    else if (id == ids[6])
-    {
-        feedbackSign.store (v == 0.0f ? 1.0f : -1.0f);
-    }
-    else if (id == ids[7])
-    {
-        filterModeHighPass.store (v > 0.0f);
+        case 0: // "param1"
+            setRate (v, processSpec.sampleRate);
+            break;
+
+        case 1: // "param2"
+        {
+            const float target = mode == chorus ? 0.5f * v * v + 0.1f : (mode == flanger ? 0.99f * v * v + 0.01f : 0.85f * v * v + 0.1f);
+            depthTarget.store (target);
+            break;
+        }
+
+        case 2: // "param3"
+            if (mode == chorus)
+                lowGain.store (v);
+            else if (mode == flanger)
+                feedbackTarget.store (0.83f * v + 0.1f);
+            else
+                combDelayTarget.store (0.992f * v + 0.008f);
+            break;
+
+        case 3: // "param4"
+            if (mode == chorus)
+                highGain.store (v);
+            else if (mode == flanger)
+                cutoff.store (v);
+            else
+                feedbackTarget.store (0.445f * std::sqrt (juce::jmax (0.0f, v)) + 0.55f);
+            break;
+
+        case 5: // "button2"
+            widthTarget.store (v > 0.0f ? 0.5f : 0.0f);
+            break;
+
+        case 6: // "button3"
+            feedbackSign.store (v == 0.0f ? 1.0f : -1.0f);
+            break;
+
+        case 7: // "button4"
+            filterModeHighPass.store (v > 0.0f);
+            break;
+
+        default: // "button1" has no function here
+            break;
     }
 }
 

@@ -144,57 +144,61 @@ void kaFxLib_MultiTypeDelay::sharedMemoryCleared() noexcept
 
 void kaFxLib_MultiTypeDelay::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
     const bool on = value > 0.0f;
 
-    if (id == ids[0])
+    switch (kaFx_UnitControlIndex (id))
     {
-        setDelayTime (value, true, minimumTime());
-    }
-    else if (id == ids[1])
-    {
-        if (mode == pingPongMode)
-            setDelayTime (value, false, 0.03f);
-        else if (mode == multiTapMode)
-            setTapPattern (value);
-        else
-            rightRatio.store (0.7f + 0.6f * value);
-    }
-    else if (id == ids[2])
-    {
-        feedbackTarget.store (0.01f + 1.02f * value);
-    }
-    else if (id == ids[3])
-    {
-        if (mode == pingPongMode)
-            bandPassTarget.store (value);
-        else
-            cutoffValue.store (value);
-    }
-    else if (id == ids[4])
-    {
-        sync1.store (on);
-        setDelayTime (timeValue1.load(), true, minimumTime());
-    }
-    else if (id == ids[5])
-    {
-        if (mode == pingPongMode)
-        {
-            sync2.store (on);
-            setDelayTime (timeValue2.load(), false, 0.03f);
-        }
-        else if (mode == multiTapMode)
-        {
-            spread.store (on);
-            tapPatternPending.store (true);
-        }
-    }
-    else if (id == ids[7])
-    {
-        if (mode == pingPongMode)
-            bandPassOn.store (on);
-        else
-            highPassSwitch.store (on);
+        case 0: // "param1"
+            setDelayTime (value, true, minimumTime());
+            break;
+
+        case 1: // "param2"
+            if (mode == pingPongMode)
+                setDelayTime (value, false, 0.03f);
+            else if (mode == multiTapMode)
+                setTapPattern (value);
+            else
+                rightRatio.store (0.7f + 0.6f * value);
+            break;
+
+        case 2: // "param3"
+            feedbackTarget.store (0.01f + 1.02f * value);
+            break;
+
+        case 3: // "param4"
+            if (mode == pingPongMode)
+                bandPassTarget.store (value);
+            else
+                cutoffValue.store (value);
+            break;
+
+        case 4: // "button1"
+            sync1.store (on);
+            setDelayTime (timeValue1.load(), true, minimumTime());
+            break;
+
+        case 5: // "button2"
+            if (mode == pingPongMode)
+            {
+                sync2.store (on);
+                setDelayTime (timeValue2.load(), false, 0.03f);
+            }
+            else if (mode == multiTapMode)
+            {
+                spread.store (on);
+                tapPatternPending.store (true);
+            }
+            break;
+
+        case 7: // "button4"
+            if (mode == pingPongMode)
+                bandPassOn.store (on);
+            else
+                highPassSwitch.store (on);
+            break;
+
+        default:
+            break;
     }
 }
 

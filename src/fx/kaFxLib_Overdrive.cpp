@@ -23,15 +23,22 @@ void kaFxLib_Overdrive::prepare (juce::dsp::ProcessSpec spec)
 
 void kaFxLib_Overdrive::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
+    const int control = kaFx_UnitControlIndex (id);
 
-    if (tone.setTargetFor (id, value))
+    if (tone.setTargetFor (control, value))
         return;
 
-    if (id == ids[0])
-        driveTarget.store (1.0f + 29.0f * std::pow (juce::jlimit (0.0f, 1.0f, value), 1.3f));
-    else if (id == ids[3])
-        level.store (std::sqrt (juce::jmax (0.0f, value)));
+    switch (control)
+    {
+        case 0: // "param1"
+            driveTarget.store (1.0f + 29.0f * std::pow (juce::jlimit (0.0f, 1.0f, value), 1.3f));
+            break;
+        case 3: // "param4"
+            level.store (std::sqrt (juce::jmax (0.0f, value)));
+            break;
+        default:
+            break;
+    }
 }
 
 void kaFxLib_Overdrive::process (juce::dsp::ProcessContextReplacing<float>& context,

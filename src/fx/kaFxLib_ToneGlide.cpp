@@ -33,18 +33,19 @@ void kaFxLib_ToneGlide::takeTargets() noexcept
     lowPass.setTargetValue (lowPassTarget.load());
 }
 
-bool kaFxLib_ToneGlide::setTargetFor (const juce::String& id, float value)
+bool kaFxLib_ToneGlide::setTargetFor (int control, float value) noexcept
 {
-    const auto& ids = kaFx_UnitParamIds();
-
-    if (id == ids[1])
-        setHighPassTarget (value);
-    else if (id == ids[2])
-        setLowPassTarget (value);
-    else
-        return false;
-
-    return true;
+    switch (control)
+    {
+        case 1: // "param2"
+            setHighPassTarget (value);
+            return true;
+        case 2: // "param3"
+            setLowPassTarget (value);
+            return true;
+        default:
+            return false;
+    }
 }
 
 void kaFxLib_ToneGlide::prepare (float sampleRate) noexcept

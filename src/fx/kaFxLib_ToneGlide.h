@@ -19,9 +19,9 @@ public:
     /** Low-pass position 0..1 (60 x (16000 / 60)^p Hz). Any thread. */
     void setLowPassTarget (float position) noexcept { lowPassTarget.store (position); }
 
-    /** Takes "param2" as the high-pass and "param3" as the low-pass target; false for any other ID.
-        Any thread. */
-    bool setTargetFor (const juce::String& id, float value);
+    /** Takes control 1 ("param2") as the high-pass and control 2 ("param3") as the low-pass target
+        (numbers from `kaFx_UnitControlIndex`); false for any other control. Any thread. */
+    bool setTargetFor (int control, float value) noexcept;
 
     /** Glides of floor (0.0004 x rate) blocks; both positions restart from 0 towards their targets. */
     void prepare (float sampleRate) noexcept;

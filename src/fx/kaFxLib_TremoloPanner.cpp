@@ -104,17 +104,25 @@ void kaFxLib_TremoloPanner::reset() noexcept
 
 void kaFxLib_TremoloPanner::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
     const float v = value;
 
-    if (id == ids[0])
-        waveIndex.store (juce::jlimit (0, numShapes - 1, (int) (6.0f * v)));
-    else if (id == ids[1])
-        rateTarget.store (kautils::expRange (v, 0.1f, 12.0f));
-    else if (id == ids[2])
-        widthTarget.store (0.5f * v);
-    else if (id == ids[3])
-        gainControl.store (juce::Decibels::decibelsToGain (16.0f * v * v));
+    switch (kaFx_UnitControlIndex (id))
+    {
+        case 0: // "param1"
+            waveIndex.store (juce::jlimit (0, numShapes - 1, (int) (6.0f * v)));
+            break;
+        case 1: // "param2"
+            rateTarget.store (kautils::expRange (v, 0.1f, 12.0f));
+            break;
+        case 2: // "param3"
+            widthTarget.store (0.5f * v);
+            break;
+        case 3: // "param4"
+            gainControl.store (juce::Decibels::decibelsToGain (16.0f * v * v));
+            break;
+        default:
+            break;
+    }
 }
 
 void kaFxLib_TremoloPanner::smooth (int ch, int numSamples) noexcept

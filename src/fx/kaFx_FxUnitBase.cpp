@@ -1,9 +1,25 @@
 #include "fx/kaFx_FxUnitBase.h"
 
+#include "engine/KaParamIdIndex.h"
+
 const std::array<juce::String, 8>& kaFx_UnitParamIds()
 {
-    static const std::array<juce::String, 8> ids{ "param1", "param2", "param3", "param4", "button1", "button2", "button3", "button4" };
+    // Pooled like the index's own copies, so an ID the slot hands on from here is found by its address.
+    static const auto ids = []
+    {
+        const char* texts[] = { "param1", "param2", "param3", "param4", "button1", "button2", "button3", "button4" };
+        std::array<juce::String, 8> pooled;
+        for (size_t i = 0; i < pooled.size(); ++i)
+            pooled[i] = KaParamIdIndex::pooled (texts[i]);
+        return pooled;
+    }();
     return ids;
+}
+
+int kaFx_UnitControlIndex (const juce::String& id) noexcept
+{
+    static const KaParamIdIndex index (juce::StringArray (kaFx_UnitParamIds().data(), (int) kaFx_UnitParamIds().size()));
+    return index.find (id);
 }
 
 void kaFx_FxUnitBase::setKnobs (float param1, float param2, float param3, float param4)
@@ -17,8 +33,9 @@ void kaFx_FxUnitBase::setKnobs (float param1, float param2, float param3, float 
 
 namespace
 {
-// Built at load time so that no audio-thread caller ever constructs the table.
+// Built at load time so that no audio-thread caller ever constructs the table or its index.
 [[maybe_unused]] const auto& unitParamIdsAtLoad = kaFx_UnitParamIds();
+[[maybe_unused]] const int unitControlIndexAtLoad = kaFx_UnitControlIndex (unitParamIdsAtLoad[0]);
 } // namespace
 
 void kaFx_FxUnitBase::addDry (juce::dsp::ProcessContextReplacing<float>& context, const juce::dsp::AudioBlock<float>& dryBlock) noexcept

@@ -25,6 +25,10 @@ using kaFx_Shaper = float (*) (float);
 /** The eight control IDs a slot sends its selected unit: "param1".."param4", "button1".."button4". */
 const std::array<juce::String, 8>& kaFx_UnitParamIds();
 
+/** The control number of one of the eight control IDs ("param1".."param4" are 0..3, "button1".."button4"
+    4..7), or -1 for any other ID. Allocation-free; any thread. */
+[[nodiscard]] int kaFx_UnitControlIndex (const juce::String& id) noexcept;
+
 /** Abstract effect unit. A slot owns one per effect type, prepares all of them and runs the selected
     one, lending it the slot's gains, ramps, filters and dry copy for the duration of each block. */
 class kaFx_FxUnitBase

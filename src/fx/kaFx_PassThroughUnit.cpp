@@ -17,13 +17,9 @@ void kaFx_PassThroughUnit::process (juce::dsp::ProcessContextReplacing<float>& c
 
 void kaFx_PassThroughUnit::setParameter (const juce::String& id, const float& value)
 {
-    const auto& ids = kaFx_UnitParamIds();
-    for (size_t i = 0; i < ids.size(); ++i)
-        if (id == ids[i])
-        {
-            controls[i].store (value);
-            return;
-        }
+    const int control = kaFx_UnitControlIndex (id);
+    if (control >= 0)
+        controls[(size_t) control].store (value);
 }
 
 float kaFx_PassThroughUnit::getControlValue (int index) const noexcept

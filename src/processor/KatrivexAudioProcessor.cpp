@@ -79,6 +79,7 @@ KatrivexAudioProcessor::KatrivexAudioProcessor (Locations settingsLocations)
     }
 
     allParamIds = paramIds;
+    engine->addIgnoredParamIds (paramIds);
 
     // Every row is held, the others as -1, so a change of any parameter is found by address.
     ownIdIndex.clear();

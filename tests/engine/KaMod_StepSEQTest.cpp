@@ -1,4 +1,5 @@
 #include "engine/KaMod_StepSEQ.h"
+#include "engine/KaTrivex_ModManager.h"
 #include "support/AllocationCounter.h"
 #include "support/ModSourceRun.h"
 
@@ -163,6 +164,33 @@ TEST_F (KaMod_StepSEQTest, SpeedOutsideItsRangeKeepsTheRate)
 {
     set ("spd", 40.0f);
     EXPECT_EQ (playSteps (3), (std::vector<int>{ 0, 1, 2 })) << "still 1/16";
+}
+
+// The manager fills this source's lists from outside, then initialises it: IDs pooled as the
+// parameter table makes them must reach both the own list and the step map.
+TEST (KaMod_StepSEQ, ManagerBuiltSourceTakesPooledIds)
+{
+    KaTrivex_ModManager manager;
+    auto& seq = *manager.getEngine (1, 2);
+    const auto set = [&seq] (const juce::String& suffix, float value)
+    { seq.parameterChanged (KaParamIdIndex::pooled ("m2_sseq_" + suffix), value); };
+
+    seq.prepare ({ rate, 512, 2 });
+    set ("spd", 3.0f);
+    set ("start", 4.0f);
+    for (int j = 1; j <= 16; ++j)
+    {
+        set ("w" + juce::String (j), 12.0f);
+        set ("vl" + juce::String (j), (float) j / 32.0f);
+    }
+    set ("on6", 0.0f);
+
+    katest::ModSourceRun run (512);
+    run.play (seq, 3 * stepSamples, samplesPerBeat);
+    std::vector<int> steps;
+    for (int k = 0; k < 3; ++k)
+        steps.push_back ((int) std::lround (run.output[(size_t) (k * stepSamples + stepSamples / 2)] * 32.0f) - 1);
+    EXPECT_EQ (steps, (std::vector<int>{ 4, -1, 6 })) << "from step 4 at 1/16, step 6 off";
 }
 
 TEST_F (KaMod_StepSEQTest, ProcessAllocatesNothing)

@@ -1,4 +1,5 @@
 #include "filters/KaTrivex_FilterModeEngine_Dual.h"
+#include "engine/KaParamIdIndex.h"
 #include "filters/KaTrivex_FilterModeFactory.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineRunner.h"
@@ -354,5 +355,45 @@ TEST (KaTrivex_FilterModeEngine_Dual, ProcessAllocatesNothing)
         rig.engine.reset();
         EXPECT_EQ (counter.count(), 0u) << rate << " Hz, block " << block;
     }
+}
+TEST (KaTrivex_FilterModeEngine_Dual, PooledIdsTakeTheSameRouteAsTheirText)
+{
+    // The parameter table hands over pooled IDs, found by address; tests pass copies, found by text.
+    // Each case changes the output, and the same way on both paths.
+    const auto runWith = [] (const juce::String& id, float value)
+    {
+        DualRig rig;
+        rig.rig.setModulation (0.5f);
+        if (id.isNotEmpty())
+            rig.set (id, value);
+        auto signal = noise (512 * 8);
+        rig.rig.run (signal);
+        return signal;
+    };
+    const auto same = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (a.getSample (ch, i) != b.getSample (ch, i))
+                    return false;
+        return true;
+    };
+
+    const auto untouched = runWith ({}, 0.0f);
+    for (const auto& [id, value] : Settings{ { "dual_route", 1.0f }, { "dual_f2_onoff", 1.0f }, { "dual_f1_reso", 0.9f }, { "dual_f1_cf_mod1", 0.9f } })
+    {
+        const auto byText = runWith (id, value);
+        EXPECT_FALSE (same (byText, untouched)) << id;
+        EXPECT_TRUE (same (runWith (KaParamIdIndex::pooled (id), value), byText)) << id;
+    }
+}
+
+TEST (KaTrivex_FilterModeEngine_Dual, BeforeInitializeTheEngineTakesItsIdsAndDropsTheUnits)
+{
+    KaTrivex_FilterModeEngine_Dual engine;
+    engine.parameterChanged ("dual_route", 1.0f);
+    engine.parameterChanged ("dual_f1_cf", 0.3f);
+    EXPECT_TRUE (engine.isParallel());
+    EXPECT_EQ (engine.getUnit (0), nullptr);
 }
 } // namespace

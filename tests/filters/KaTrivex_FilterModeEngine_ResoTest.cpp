@@ -341,6 +341,29 @@ TEST (KaTrivex_FilterModeEngine_Reso, SyncedLfoLocksToTheHostPositionAndFollowsT
     }
 }
 
+TEST (KaTrivex_FilterModeEngine_Reso, CutoffSmoothingReachesEveryBandAndPhaseShiftsTheSyncedSweep)
+{
+    // Glide coefficient ln 2 / (rate x rate factor x time); the rig's rate factor is 1.
+    ResoRig rig;
+    for (float value : { 0.0f, 1.0f })
+    {
+        rig.set ("reso_cfsmooth", value);
+        const float expected = 0.693147f / (44100.0f * KaTrivex_FilterModeEngine_Reso::smoothingTimeFor (value));
+        for (int b = 0; b < KaTrivex_FilterModeEngine_Reso::numBands; ++b)
+            EXPECT_NEAR (rig.engine.getBand (b).getSmoothingCoefficient(), expected, expected * 1.0e-5f) << "band " << b << ", value " << value;
+    }
+
+    // A quarter-cycle offset moves the synced saw a quarter on from where the host position puts it.
+    ResoRig synced (48000.0, 512, { { "reso_lfo_wave", 2.0f }, { "reso_lfo_sync", 1.0f }, { "reso_lfo_syncrate", 12.0f }, { "reso_lfo_dep", 1.0f }, { "reso_lfo_phase", 0.25f } });
+    synced.engine.setBpm (120.0f);
+    auto silence = katest::Signals::make (2, 512);
+    for (int b = 0; b < 30; ++b)
+        synced.processBlock (silence, 0, 512, 0.37f * (float) b, true);
+    synced.processBlock (silence, 0, 512, 3.5f, true);
+    for (int i = 0; i < 512; i += 11)
+        ASSERT_NEAR (synced.sweep (0)[i], frac (0.75 + i * 2.0 / 48000.0), 1.0e-4) << "sample " << i;
+}
+
 TEST (KaTrivex_FilterModeEngine_Reso, FollowerTimesHoldAtEveryRateFromThePreparation)
 {
     // Attack and release set before the preparation, as the defaults are: the step response must

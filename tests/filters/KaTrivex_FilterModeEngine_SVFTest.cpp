@@ -274,6 +274,33 @@ TEST (KaTrivex_FilterModeEngine_SVF, ModeRampReachesHighPassAfterThirtyBlocks)
     EXPECT_EQ (rig.engine.getCurrentMode(), 1.0f); // floor (0.0007 * 44100) = 30 blocks
 }
 
+TEST (KaTrivex_FilterModeEngine_SVF, CutoffSmoothingSetsTheGlideOfEitherCore)
+{
+    // From the reset the cutoff glides up from 26 Hz to 20 kHz, stepping at the 2x rate. Over 0.1 ..
+    // 0.15 s a 6 ms glide has arrived and a 1 kHz tone passes; a 0.48 s one is still below 300 Hz.
+    for (float type : { 0.0f, 1.0f })
+    {
+        for (float smoothing : { 0.0f, 1.0f })
+        {
+            SvfRig rig;
+            rig.set ("svf_ftype", type);
+            rig.set ("svf_cf_smth", smoothing);
+            rig.set ("svf_cf", 1.0f);
+
+            auto signal = katest::Signals::make (2, (int) (0.15 * 44100.0));
+            katest::Signals::sine (signal, 1000.0, 44100.0, 0.01f);
+            rig.run (signal);
+            const int length = (int) (0.05 * 44100.0);
+            const double gain = katest::Measure::goertzel (signal, 1, 1000.0, 44100.0, signal.getNumSamples() - length, length) / 0.01;
+
+            if (smoothing == 0.0f)
+                EXPECT_GT (gain, 0.9) << "type " << type;
+            else
+                EXPECT_LT (gain, 0.2) << "type " << type;
+        }
+    }
+}
+
 TEST (KaTrivex_FilterModeEngine_SVF, NonFiniteInputDoesNotOutliveItsBlock)
 {
     for (float type : { 0.0f, 1.0f })

@@ -1,4 +1,5 @@
 #include "filters/KaTrivex_FilterModeEngine_Vowel.h"
+#include "engine/KaParamIdIndex.h"
 #include "filters/KaTrivex_FilterModeFactory.h"
 #include "support/AllocationCounter.h"
 #include "support/Measure.h"
@@ -333,5 +334,42 @@ TEST (KaTrivex_FilterModeEngine_Vowel, ProcessingAllocatesNothing)
     }
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_GT (katest::Measure::rms (signal, 0, 35 * rig.blockSize), 0.001);
+}
+TEST (KaTrivex_FilterModeEngine_Vowel, PooledIdsTakeTheSameRouteAsTheirText)
+{
+    // The parameter table hands over pooled IDs, found by address; tests pass copies, found by text.
+    // Each case changes the output, and the same way on both paths.
+    const auto runWith = [] (const juce::String& id, float value)
+    {
+        VowelRig rig;
+        juce::FloatVectorOperations::fill (rig.modBuffer.getWritePointer (0), 0.5f, rig.modBuffer.getNumSamples());
+        if (id.isNotEmpty())
+            rig.set (id, value);
+        return rig.runBlocks (20);
+    };
+    const auto same = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (a.getSample (ch, i) != b.getSample (ch, i))
+                    return false;
+        return true;
+    };
+
+    const auto untouched = runWith ({}, 0.0f);
+    for (const auto& [id, value] : { std::pair{ "vowel_v2_onoff", 1.0f }, { "vowel_v1_vowel", 4.0f }, { "vowel_v1_reso", 0.9f }, { "vowel_v1_lev_mod1", 0.9f } })
+    {
+        const auto byText = runWith (juce::String (id), value);
+        EXPECT_FALSE (same (byText, untouched)) << id;
+        EXPECT_TRUE (same (runWith (KaParamIdIndex::pooled (id), value), byText)) << id;
+    }
+}
+
+TEST (KaTrivex_FilterModeEngine_Vowel, UnitIdsBeforeInitializeAreDropped)
+{
+    KaTrivex_FilterModeEngine_Vowel engine;
+    engine.parameterChanged ("vowel_v2_vowel", 3.0f);
+    engine.parameterChanged ("vowel_v2_vowel_mod1", 0.7f);
+    EXPECT_EQ (engine.getUnit (1), nullptr);
 }
 } // namespace

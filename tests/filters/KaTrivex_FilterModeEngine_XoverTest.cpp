@@ -1,4 +1,5 @@
 #include "filters/KaTrivex_FilterModeEngine_Xover.h"
+#include "engine/KaParamIdIndex.h"
 #include "filters/KaTrivex_FilterModeFactory.h"
 #include "support/AllocationCounter.h"
 #include "support/Measure.h"
@@ -329,5 +330,45 @@ TEST (KaTrivex_FilterModeEngine_Xover, ProcessAllocatesNothing)
         rig.engine.reset();
         EXPECT_EQ (counter.count(), 0u) << rate << " Hz, block " << block;
     }
+}
+TEST (KaTrivex_FilterModeEngine_Xover, PooledIdsTakeTheSameRouteAsTheirText)
+{
+    // The parameter table hands over pooled IDs, found by address; tests pass copies, found by text.
+    // Each case changes the output, and the same way on both paths.
+    const auto runWith = [] (const juce::String& id, float value)
+    {
+        XoverRig rig;
+        juce::FloatVectorOperations::fill (rig.modBuffer.getWritePointer (0), 0.5f, rig.modBuffer.getNumSamples());
+        if (id.isNotEmpty())
+            rig.set (id, value);
+        auto signal = katest::Signals::make (2, rig.blockSize * 20);
+        katest::Signals::noise (signal, 0.5f);
+        rig.run (signal);
+        return signal;
+    };
+    const auto same = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (a.getSample (ch, i) != b.getSample (ch, i))
+                    return false;
+        return true;
+    };
+
+    const auto untouched = runWith ({}, 0.0f);
+    for (const auto& [id, value] : Settings{ { "xover_xfreq_midhigh", 0.2f }, { "xover_low_mute", 1.0f }, { "xover_high_byp", 1.0f }, { "xover_mid_pan", 0.2f }, { "xover_high_pan_mod1", 0.9f } })
+    {
+        const auto byText = runWith (juce::String (id), value);
+        EXPECT_FALSE (same (byText, untouched)) << id;
+        EXPECT_TRUE (same (runWith (KaParamIdIndex::pooled (id), value), byText)) << id;
+    }
+}
+
+TEST (KaTrivex_FilterModeEngine_Xover, BandIdsBeforeInitializeAreDropped)
+{
+    KaTrivex_FilterModeEngine_Xover engine;
+    engine.parameterChanged ("xover_mid_drive", 0.7f);
+    engine.parameterChanged ("xover_mid_drive_mod1", 0.7f);
+    EXPECT_EQ (engine.getBand (1), nullptr);
 }
 } // namespace

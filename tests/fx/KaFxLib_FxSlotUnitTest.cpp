@@ -87,6 +87,30 @@ TEST_F (SlotFixture, IgnoresUnknownAndWrongCaseIds)
     EXPECT_EQ (slot.getCurrentType(), 0);
 }
 
+// The processor hands on IDs from the global string pool, which the slot finds by address, not by text.
+TEST_F (SlotFixture, PooledIdsReachTheSamePositionsAsLiterals)
+{
+    slot.parameterChanged (KaParamIdIndex::pooled ("fx1_on"), 1.0f);
+    slot.parameterChanged (KaParamIdIndex::pooled ("fx1_typ"), 4.0f);
+    slot.parameterChanged (KaParamIdIndex::pooled ("fx1_mix"), 0.25f);
+
+    const char* controls[] = { "fx1_k1", "fx1_k2", "fx1_k3", "fx1_k4", "fx1_b1", "fx1_b2", "fx1_b3", "fx1_b4" };
+    for (int k = 0; k < 8; ++k)
+        slot.parameterChanged (KaParamIdIndex::pooled (controls[k]), 0.1f * (float) (k + 1));
+
+    EXPECT_TRUE (slot.getIsOn());
+    EXPECT_EQ (slot.getCurrentType(), 4);
+    EXPECT_FLOAT_EQ (slot.paramValues[4][8], 0.25f);
+    for (int k = 0; k < 8; ++k)
+    {
+        EXPECT_FLOAT_EQ (unit (4).getControlValue (k), 0.1f * (float) (k + 1)) << controls[k];
+        EXPECT_FLOAT_EQ (slot.paramValues[4][(size_t) k], 0.1f * (float) (k + 1)) << controls[k];
+    }
+
+    slot.parameterChanged (KaParamIdIndex::pooled ("fx2_k1"), 0.9f);
+    EXPECT_FLOAT_EQ (unit (4).getControlValue (0), 0.1f) << "the other slot's ID is ignored";
+}
+
 TEST_F (SlotFixture, UnpreparedSlotPassesAudioBitIdenticalEvenWhenOn)
 {
     set ("on", 1.0f);

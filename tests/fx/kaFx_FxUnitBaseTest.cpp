@@ -1,3 +1,4 @@
+#include "engine/KaParamIdIndex.h"
 #include "fx/kaFx_PassThroughUnit.h"
 #include "support/AllocationCounter.h"
 
@@ -84,6 +85,22 @@ TEST (kaFx_FxUnitBase, ControlIdsInTheirOrder)
     EXPECT_FLOAT_EQ (unit.getControlValue (0), -1.0f);
     unit.setParameter ("button3", 1.0f);
     EXPECT_FLOAT_EQ (unit.getControlValue (6), 1.0f);
+}
+
+// The table's own strings are found by address, any other string with the same text by its text.
+TEST (kaFx_FxUnitBase, ControlIndexFindsEachIdInAnyFormAndNothingElse)
+{
+    const auto& ids = kaFx_UnitParamIds();
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto& id = ids[(size_t) i];
+        EXPECT_EQ (id.getCharPointer().getAddress(), KaParamIdIndex::pooled (id).getCharPointer().getAddress()) << id;
+        EXPECT_EQ (kaFx_UnitControlIndex (id), i) << id;
+        EXPECT_EQ (kaFx_UnitControlIndex (juce::String (id.toRawUTF8())), i) << id << " (copy)";
+    }
+
+    for (const char* other : { "", "param0", "param5", "Param1", "button", "fx1_k1" })
+        EXPECT_EQ (kaFx_UnitControlIndex (other), -1) << other;
 }
 
 // n = tan (pi f / fs) reproduces the slot's initial 60 Hz high-pass and 16 kHz low-pass at 44.1 kHz.
