@@ -33,7 +33,7 @@ enum Param
     followerReleaseParam,
     followerGainParam,
     numParams,
-    depthParam = numParams // every "_mod1" and "_mod2" depth
+    firstDepthParam = numParams // then every "_mod1" and "_mod2" depth, 2 * target + slot
 };
 
 constexpr const char* paramIdList[] = { "reso_mode", "reso_bp1", "reso_bp2", "reso_bp3", "reso_cfsmooth", "reso_reso", "reso_sprd", "reso_lfo_dep", "reso_envf_dep", "reso_drive_onoff", "reso_drive_drive", "reso_lfo_wave", "reso_lfo_rate", "reso_lfo_syncrate", "reso_lfo_sync", "reso_lfo_phase", "reso_envf_atk", "reso_envf_rel", "reso_envf_gain" };
@@ -82,23 +82,14 @@ void KaTrivex_FilterModeEngine_Reso::initialize()
     lfoDepthRamp.reset (22);
     followerDepthRamp.reset (0);
 
-    depthIds.clear();
     const std::pair<const char*, int> depthNames[] = {
         { "reso_reso", resonanceTarget },
         { "reso_sprd", spreadTarget },
         { "reso_lfodep", lfoDepthTarget },
         { "reso_envfdep", followerDepthTarget },
     };
-    // The engine's own index holds the depth IDs too: an ID it lacks would be looked up by its text.
     for (const auto& [name, target] : depthNames)
-    {
-        for (int slot = 0; slot < 2; ++slot)
-        {
-            const auto id = juce::String (name) + (slot == 0 ? "_mod1" : "_mod2");
-            addDepthId (id, target, slot);
-            paramIds.add (id, depthParam);
-        }
-    }
+        addDepthIds (paramIds, name, target, firstDepthParam);
 
     updateFollowerCoefficients();
 
@@ -277,10 +268,8 @@ void KaTrivex_FilterModeEngine_Reso::parameterChanged (const juce::String& id, f
             followerGain.store (dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f), relaxed);
             break;
         }
-        case depthParam:
-            applyDepthParameter (id, value, targets.data(), numTargets);
-            break;
-        default: // not an ID of this engine
+        default:
+            applyDepth (param - firstDepthParam, value, targets.data(), numTargets); // or not an ID of this engine
             break;
     }
 }

@@ -24,7 +24,7 @@ enum Param
     offsetRangeParam,
     filterTypeParam,
     numParams,
-    depthParam = numParams // every target's "_mod1" and "_mod2"
+    firstDepthParam = numParams // then every target's "_mod1" and "_mod2", 2 * target + slot
 };
 
 constexpr const char* paramIdList[] = { "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset", "svf_drive_prepost", "svf_cf_smth", "svf_offset_range", "svf_ftype" };
@@ -50,17 +50,8 @@ void KaTrivex_FilterModeEngine_SVF::initialize()
     core0 = std::make_unique<KaSVF_Engine>();
     core1 = std::make_unique<KaSVF_Engine2>();
 
-    depthIds.clear();
-    // The engine's own index holds the depth IDs too: an ID it lacks would be looked up by its text.
     for (int t = 0; t < numTargets; ++t)
-    {
-        for (int slot = 0; slot < 2; ++slot)
-        {
-            const auto id = juce::String (paramIdList[t]) + (slot == 0 ? "_mod1" : "_mod2");
-            addDepthId (id, t, slot);
-            paramIds.add (id, depthParam);
-        }
-    }
+        addDepthIds (paramIds, paramIdList[t], t, firstDepthParam);
 
     reset();
 }
@@ -105,7 +96,8 @@ float KaTrivex_FilterModeEngine_SVF::smoothingTimeFor (float value) noexcept
 
 void KaTrivex_FilterModeEngine_SVF::parameterChanged (const juce::String& id, float value)
 {
-    switch (paramIds.find (id))
+    const int param = paramIds.find (id);
+    switch (param)
     {
         case cutoffParam:
             core0->setCutoff (value);
@@ -137,10 +129,8 @@ void KaTrivex_FilterModeEngine_SVF::parameterChanged (const juce::String& id, fl
             filterType.store ((int) value, relaxed);
             typeChanged.store (true, std::memory_order_release);
             break;
-        case depthParam:
-            applyDepthParameter (id, value, targets.data(), numTargets);
-            break;
-        default: // not an ID of this engine
+        default:
+            applyDepth (param - firstDepthParam, value, targets.data(), numTargets); // or not an ID of this engine
             break;
     }
 }

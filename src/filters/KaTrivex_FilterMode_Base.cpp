@@ -30,17 +30,16 @@ void KaTrivex_FilterMode_Base::setupOversampling (int numChannels, int factor, b
     oversampler->initProcessing ((size_t) juce::jmax (1, maxBlockSize));
 }
 
-bool KaTrivex_FilterMode_Base::applyDepthParameter (const juce::String& id, float value, ModTarget* targets, int numTargets) noexcept
+void KaTrivex_FilterMode_Base::addDepthIds (KaParamIdIndex& index, const juce::String& targetId, int target, int firstDepth)
 {
-    const int found = depthIds.find (id);
-    if (found < 0)
-        return false;
+    index.add (targetId + "_mod1", firstDepth + 2 * target);
+    index.add (targetId + "_mod2", firstDepth + 2 * target + 1);
+}
 
-    const int target = found / 2;
-    if (juce::isPositiveAndBelow (target, numTargets))
-        targets[target].setDepth (found % 2, 2.0f * value - 1.0f);
-
-    return true;
+void KaTrivex_FilterMode_Base::applyDepth (int depth, float value, ModTarget* targets, int numTargets) noexcept
+{
+    if (juce::isPositiveAndBelow (depth, 2 * numTargets))
+        targets[depth / 2].setDepth (depth % 2, 2.0f * value - 1.0f);
 }
 
 void KaTrivex_FilterMode_Base::renderTargets (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept

@@ -58,7 +58,7 @@ public:
         base-rate samples. Allocates; never during `process`. */
     virtual void setupOversampling (int numChannels, int factor, bool maxQuality, int maxBlockSize);
 
-    /** Builds the inner objects and the depth-ID map; called once after construction. */
+    /** Builds the inner objects; called once after construction. */
     virtual void initialize() = 0;
 
     /** Writes every target's per-sample modulation for the block into the target buffer. Audio thread. */
@@ -68,8 +68,13 @@ public:
     int oversamplingFactor = 1;
 
 protected:
-    /** Routes a depth parameter found in the depth-ID map to its target; false for any other ID. */
-    bool applyDepthParameter (const juce::String& id, float value, ModTarget* targets, int numTargets) noexcept;
+    /** Adds "<targetId>_mod1" and "<targetId>_mod2" to an owner's `index` as depth numbers
+        `firstDepth` + 2 * target + 0 and + 1, so the owner finds every ID with one lookup. */
+    static void addDepthIds (KaParamIdIndex& index, const juce::String& targetId, int target, int firstDepth);
+
+    /** Sets depth number `depth` (2 * target + slot) from its 0..1 parameter value as 2v - 1;
+        numbers past the targets are ignored. Any thread. */
+    static void applyDepth (int depth, float value, ModTarget* targets, int numTargets) noexcept;
 
     /** The common `renderModulation`: active targets get `computeModulation`, inactive ones zeros. */
     void renderTargets (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept;
@@ -81,11 +86,6 @@ protected:
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     juce::dsp::AudioBlock<float> targetBlock;
 
-    /** Makes `id` the depth of `target` for modulation slot 0 ("_mod1") or 1 ("_mod2"). */
-    void addDepthId (const juce::String& id, int target, int slot) { depthIds.add (id, 2 * target + slot); }
-
-    /** Depth parameter ID -> 2 * target + slot. */
-    KaParamIdIndex depthIds;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_FilterMode_Base)

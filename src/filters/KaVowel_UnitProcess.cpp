@@ -34,10 +34,9 @@ KaVowel_UnitProcess::KaVowel_UnitProcess (int unitIndex)
     juce::StringArray ids;
     for (const char* name : names)
         ids.add (prefix + name);
-    for (int t = 0; t < numTargets; ++t)
-        for (const char* slot : { "_mod1", "_mod2" })
-            ids.add (prefix + names[t] + slot);
     idIndex.addPositions (ids);
+    for (int t = 0; t < numTargets; ++t)
+        addDepthIds (idIndex, prefix + names[t], t, firstDepthId);
 
     initialize();
 }
@@ -180,8 +179,7 @@ void KaVowel_UnitProcess::parameterChanged (const juce::String& id, float value)
             glideTime.store (glideTimeFor (unit()), relaxed);
             break;
         default:
-            if (found >= firstDepthId)
-                targets[(size_t) ((found - firstDepthId) / 2)].setDepth ((found - firstDepthId) % 2, 2.0f * value - 1.0f);
+            applyDepth (found - firstDepthId, value, targets.data(), numTargets); // or not an ID of this unit
             break;
     }
 }

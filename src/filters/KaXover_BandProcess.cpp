@@ -20,13 +20,11 @@ KaXover_BandProcess::KaXover_BandProcess (int index)
     const juce::String prefix = juce::String ("xover_") + (bandIndex == 0 ? "low" : (bandIndex == 1 ? "mid" : "high"));
     const char* const names[numTargets] = { "_drive", "_width", "_pan", "_level", "_mix" }; // in Target order
 
-    juce::StringArray ids;
-    for (const char* name : names)
-        ids.add (prefix + name);
-    for (const char* name : names)
-        for (const char* slot : { "_mod1", "_mod2" })
-            ids.add (prefix + name + slot);
-    idIndex.addPositions (ids);
+    for (int t = 0; t < numTargets; ++t)
+    {
+        idIndex.add (prefix + names[t], t);
+        addDepthIds (idIndex, prefix + names[t], t, numTargets);
+    }
 
     initialize();
 }
@@ -116,8 +114,7 @@ void KaXover_BandProcess::parameterChanged (const juce::String& id, float value)
             mix.store (value, relaxed);
             break;
         default:
-            if (found >= numTargets)
-                targets[(size_t) ((found - numTargets) / 2)].setDepth ((found - numTargets) % 2, 2.0f * value - 1.0f);
+            applyDepth (found - numTargets, value, targets.data(), numTargets); // or not an ID of this band
             break;
     }
 }

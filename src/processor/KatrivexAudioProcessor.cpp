@@ -17,11 +17,6 @@ bool isHostWithDelayedTransport()
     return host.isLogic() || host.isCubase();
 }
 
-bool isMessageThread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-
 void replaceNonFinite (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
@@ -487,6 +482,13 @@ void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
         handleXoverMute (switchIndex - 3, on);
 }
 
+bool KatrivexAudioProcessor::isMessageThread() const noexcept
+{
+    // JUCE's own test takes a mutex; automation on the audio thread is told apart by its ID first.
+    // A processor made off the message thread defers every change to the poll, which is still right.
+    return juce::Thread::getCurrentThreadId() == constructionThread && juce::MessageManager::existsAndIsCurrentThread();
+}
+
 void KatrivexAudioProcessor::restartChangeTimers()
 {
     if (stateLoading)
@@ -501,7 +503,7 @@ void KatrivexAudioProcessor::restartChangeTimers()
 
     // The approximate counter is a plain read; JUCE's timer thread keeps it within a few
     // milliseconds while the poll runs, which the 60 and 300 ms timers do not notice.
-    lastOffThreadChangeMs = juce::jmax ((juce::uint32) 1, juce::Time::getApproximateMillisecondCounter());
+    lastOffThreadChangeMs.store (juce::jmax ((juce::uint32) 1, juce::Time::getApproximateMillisecondCounter()), std::memory_order_relaxed);
 }
 
 void KatrivexAudioProcessor::runDeferredWork()

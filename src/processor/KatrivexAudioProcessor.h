@@ -126,6 +126,8 @@ private:
 
     juce::CriticalSection modUnitStateLock;
     void restartChangeTimers();
+    [[nodiscard]] bool isMessageThread() const noexcept;
+    const juce::Thread::ThreadID constructionThread = juce::Thread::getCurrentThreadId();
     void handleXoverSwitch (int switchIndex, bool on);
     void runDeferredWork();
 

@@ -1,5 +1,4 @@
 #include "filters/KaTrivex_FilterModeEngine_Dual.h"
-#include "engine/KaParamIdIndex.h"
 #include "filters/KaTrivex_FilterModeFactory.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineRunner.h"
@@ -358,9 +357,7 @@ TEST (KaTrivex_FilterModeEngine_Dual, ProcessAllocatesNothing)
 }
 TEST (KaTrivex_FilterModeEngine_Dual, PooledIdsTakeTheSameRouteAsTheirText)
 {
-    // The parameter table hands over pooled IDs, found by address; tests pass copies, found by text.
-    // Each case changes the output, and the same way on both paths.
-    const auto runWith = [] (const juce::String& id, float value)
+    const auto render = [] (const juce::String& id, float value)
     {
         DualRig rig;
         rig.rig.setModulation (0.5f);
@@ -370,22 +367,8 @@ TEST (KaTrivex_FilterModeEngine_Dual, PooledIdsTakeTheSameRouteAsTheirText)
         rig.rig.run (signal);
         return signal;
     };
-    const auto same = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                if (a.getSample (ch, i) != b.getSample (ch, i))
-                    return false;
-        return true;
-    };
 
-    const auto untouched = runWith ({}, 0.0f);
-    for (const auto& [id, value] : Settings{ { "dual_route", 1.0f }, { "dual_f2_onoff", 1.0f }, { "dual_f1_reso", 0.9f }, { "dual_f1_cf_mod1", 0.9f } })
-    {
-        const auto byText = runWith (id, value);
-        EXPECT_FALSE (same (byText, untouched)) << id;
-        EXPECT_TRUE (same (runWith (KaParamIdIndex::pooled (id), value), byText)) << id;
-    }
+    katest::expectPooledIdsActLikeTheirText (render, { { "dual_route", 1.0f }, { "dual_f2_onoff", 1.0f }, { "dual_f1_reso", 0.9f }, { "dual_f1_cf_mod1", 0.9f } });
 }
 
 TEST (KaTrivex_FilterModeEngine_Dual, BeforeInitializeTheEngineTakesItsIdsAndDropsTheUnits)

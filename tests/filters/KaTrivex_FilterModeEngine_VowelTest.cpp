@@ -1,7 +1,7 @@
 #include "filters/KaTrivex_FilterModeEngine_Vowel.h"
-#include "engine/KaParamIdIndex.h"
 #include "filters/KaTrivex_FilterModeFactory.h"
 #include "support/AllocationCounter.h"
+#include "support/FilterModeRig.h"
 #include "support/Measure.h"
 #include "support/Signals.h"
 
@@ -337,9 +337,7 @@ TEST (KaTrivex_FilterModeEngine_Vowel, ProcessingAllocatesNothing)
 }
 TEST (KaTrivex_FilterModeEngine_Vowel, PooledIdsTakeTheSameRouteAsTheirText)
 {
-    // The parameter table hands over pooled IDs, found by address; tests pass copies, found by text.
-    // Each case changes the output, and the same way on both paths.
-    const auto runWith = [] (const juce::String& id, float value)
+    const auto render = [] (const juce::String& id, float value)
     {
         VowelRig rig;
         juce::FloatVectorOperations::fill (rig.modBuffer.getWritePointer (0), 0.5f, rig.modBuffer.getNumSamples());
@@ -347,22 +345,8 @@ TEST (KaTrivex_FilterModeEngine_Vowel, PooledIdsTakeTheSameRouteAsTheirText)
             rig.set (id, value);
         return rig.runBlocks (20);
     };
-    const auto same = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                if (a.getSample (ch, i) != b.getSample (ch, i))
-                    return false;
-        return true;
-    };
 
-    const auto untouched = runWith ({}, 0.0f);
-    for (const auto& [id, value] : { std::pair{ "vowel_v2_onoff", 1.0f }, { "vowel_v1_vowel", 4.0f }, { "vowel_v1_reso", 0.9f }, { "vowel_v1_lev_mod1", 0.9f } })
-    {
-        const auto byText = runWith (juce::String (id), value);
-        EXPECT_FALSE (same (byText, untouched)) << id;
-        EXPECT_TRUE (same (runWith (KaParamIdIndex::pooled (id), value), byText)) << id;
-    }
+    katest::expectPooledIdsActLikeTheirText (render, { { "vowel_v2_onoff", 1.0f }, { "vowel_v1_vowel", 4.0f }, { "vowel_v1_reso", 0.9f }, { "vowel_v1_lev_mod1", 0.9f } });
 }
 
 TEST (KaTrivex_FilterModeEngine_Vowel, UnitIdsBeforeInitializeAreDropped)

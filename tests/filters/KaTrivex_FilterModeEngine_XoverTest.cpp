@@ -1,7 +1,7 @@
 #include "filters/KaTrivex_FilterModeEngine_Xover.h"
-#include "engine/KaParamIdIndex.h"
 #include "filters/KaTrivex_FilterModeFactory.h"
 #include "support/AllocationCounter.h"
+#include "support/FilterModeRig.h"
 #include "support/Measure.h"
 #include "support/Signals.h"
 
@@ -333,9 +333,7 @@ TEST (KaTrivex_FilterModeEngine_Xover, ProcessAllocatesNothing)
 }
 TEST (KaTrivex_FilterModeEngine_Xover, PooledIdsTakeTheSameRouteAsTheirText)
 {
-    // The parameter table hands over pooled IDs, found by address; tests pass copies, found by text.
-    // Each case changes the output, and the same way on both paths.
-    const auto runWith = [] (const juce::String& id, float value)
+    const auto render = [] (const juce::String& id, float value)
     {
         XoverRig rig;
         juce::FloatVectorOperations::fill (rig.modBuffer.getWritePointer (0), 0.5f, rig.modBuffer.getNumSamples());
@@ -346,22 +344,8 @@ TEST (KaTrivex_FilterModeEngine_Xover, PooledIdsTakeTheSameRouteAsTheirText)
         rig.run (signal);
         return signal;
     };
-    const auto same = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                if (a.getSample (ch, i) != b.getSample (ch, i))
-                    return false;
-        return true;
-    };
 
-    const auto untouched = runWith ({}, 0.0f);
-    for (const auto& [id, value] : Settings{ { "xover_xfreq_midhigh", 0.2f }, { "xover_low_mute", 1.0f }, { "xover_high_byp", 1.0f }, { "xover_mid_pan", 0.2f }, { "xover_high_pan_mod1", 0.9f } })
-    {
-        const auto byText = runWith (juce::String (id), value);
-        EXPECT_FALSE (same (byText, untouched)) << id;
-        EXPECT_TRUE (same (runWith (KaParamIdIndex::pooled (id), value), byText)) << id;
-    }
+    katest::expectPooledIdsActLikeTheirText (render, { { "xover_xfreq_midhigh", 0.2f }, { "xover_low_mute", 1.0f }, { "xover_high_byp", 1.0f }, { "xover_mid_pan", 0.2f }, { "xover_high_pan_mod1", 0.9f } });
 }
 
 TEST (KaTrivex_FilterModeEngine_Xover, BandIdsBeforeInitializeAreDropped)

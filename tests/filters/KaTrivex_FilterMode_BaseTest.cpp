@@ -12,19 +12,15 @@ struct TwoTargetEngine : KaTrivex_FilterMode_Base
     void initialize() override
     {
         setupOversampling (2, oversamplingFactor, false, 512);
-        for (int t = 0; t < 2; ++t)
-        {
-            const juce::String name (t == 0 ? "a" : "b");
-            addDepthId (name + "_mod1", t, 0);
-            addDepthId (name + "_mod2", t, 1);
-        }
+        addDepthIds (depthIds, "a", 0, 0);
+        addDepthIds (depthIds, "b", 1, 0);
     }
     void prepare (const juce::dsp::ProcessSpec& s) override
     {
         spec = s;
         setupOversampling ((int) s.numChannels, oversamplingFactor, false, (int) s.maximumBlockSize);
     }
-    void parameterChanged (const juce::String& id, float value) override { applyDepthParameter (id, value, targets.data(), 2); }
+    void parameterChanged (const juce::String& id, float value) override { applyDepth (depthIds.find (id), value, targets.data(), 2); }
     void setModTargetBuffers (float* const* channels, int numSamples, int numChannels) override
     {
         targetBlock = juce::dsp::AudioBlock<float> (channels, (size_t) numChannels, 0, (size_t) numSamples);
@@ -36,6 +32,7 @@ struct TwoTargetEngine : KaTrivex_FilterMode_Base
     int getLatencySamples() noexcept override { return (int) oversampler->getLatencyInSamples(); }
 
     std::array<ModTarget, 2> targets;
+    KaParamIdIndex depthIds;
     juce::dsp::Oversampling<float>* getOversampler() const { return oversampler.get(); }
 };
 

@@ -3,6 +3,8 @@
 #include "support/Measure.h"
 #include "support/Signals.h"
 
+#include <gtest/gtest.h>
+
 namespace katest
 {
 FilterModeRig::FilterModeRig (KaTrivex_FilterMode_Base& e, double rate, int block)
@@ -42,3 +44,28 @@ double FilterModeRig::gainAt (double hz, int channel, double seconds, float ampl
     return Measure::goertzel (signal, channel, hz, sampleRate, signal.getNumSamples() - length, length) / amplitude;
 }
 } // namespace katest
+
+namespace
+{
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (ch, i) != b.getSample (ch, i))
+                return false;
+    return true;
+}
+} // namespace
+
+void katest::expectPooledIdsActLikeTheirText (const RenderWithParameter& render, std::initializer_list<std::pair<const char*, float>> cases)
+{
+    const auto untouched = render ({}, 0.0f);
+    for (const auto& [id, value] : cases)
+    {
+        const auto byText = render (juce::String (id), value);
+        EXPECT_FALSE (sameSamples (byText, untouched)) << id;
+        EXPECT_TRUE (sameSamples (render (KaParamIdIndex::pooled (id), value), byText)) << id;
+    }
+}

@@ -2,6 +2,10 @@
 
 #include "filters/KaTrivex_FilterMode_Base.h"
 
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
 namespace katest
 {
 /** Drives a filter-mode engine (or one of its units) the way the main engine does: blocks of a fixed
@@ -30,4 +34,11 @@ public:
     const int blockSize;
     juce::AudioBuffer<float> modBuffer;
 };
+
+/** Output of a fresh engine given one parameter (none for an empty ID). */
+using RenderWithParameter = std::function<juce::AudioBuffer<float> (const juce::String& id, float value)>;
+
+/** The parameter table hands owners pooled IDs, found by address; tests pass copies, found by text.
+    Expects each case to change the output, and the same way on both paths. */
+void expectPooledIdsActLikeTheirText (const RenderWithParameter& render, std::initializer_list<std::pair<const char*, float>> cases);
 } // namespace katest
