@@ -154,6 +154,29 @@ void processorCases (benchmark::internal::Benchmark* b)
         for (const auto& [rate, block] : { std::pair{ 48000, 512 }, { 96000, 64 } })
             b->Args ({ configuration, rate, block });
 }
+// The plug-in's own routing alone: every parameter's change handed to the processor's listener with
+// the value it holds, as the parameter state hands it over, on an audio thread of its own. Nothing
+// moves, so no block follows; the tables stay warm, which makes this the routing's lower bound.
+void parameterRouting (benchmark::State& state)
+{
+    katest::TestProcessor testProcessor;
+    auto& processor = testProcessor.processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    std::vector<std::pair<juce::String, float>> changes;
+    for (const auto& id : processor.paramIds)
+        changes.emplace_back (id, processor.parameterState->getRawParameterValue (id)->load());
+
+    std::thread audioThread ([&]
+                             {
+                                 for (auto _ : state)
+                                     for (const auto& [id, value] : changes)
+                                         processor.parameterChanged (id, value); });
+    audioThread.join();
+
+    state.counters["ns_per_change"] = benchmark::Counter ((double) state.iterations() * (double) changes.size() * 1.0e-9,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
 // Budgets for the heaviest configuration (1 or 2, whichever costs more): under 830 ns per stereo frame
@@ -161,3 +184,4 @@ void processorCases (benchmark::internal::Benchmark* b)
 // to configuration 0; configuration 4 shows the engine's own routing, 5 what JUCE's parameter layer costs
 // before any of the plug-in's code runs.
 BENCHMARK (processor)->Apply (processorCases)->Unit (benchmark::kMicrosecond);
+BENCHMARK (parameterRouting)->Unit (benchmark::kMicrosecond);

@@ -72,10 +72,15 @@ for rate, block, pct_budget in ((48000, 512, 4.0), (96000, 64, 6.0)):
     out.append(f"| All 610 parameters written every block, over the defaults | {rate} / {block} | +{100 * extra:.1f} % | under +10 % | {'yes' if extra < 0.10 else 'no'} |")
     unheard = f"processor/config:5/rate:{rate}/block:{block}"
     if unheard in medians:
-        per_change = lambda n: (ns(n) - ns(names[0])) * block / 610.0
+        per_write = lambda n: (ns(n) - ns(names[0])) * block / 610.0
         juce_part = ns(unheard) / ns(names[0]) - 1.0
-        out.append(f"| of which JUCE's parameter layer (the processor's listeners off) | {rate} / {block} | +{100 * juce_part:.1f} %, {per_change(unheard):.0f} ns per change | | |")
-        out.append(f"| of which the plug-in's own handling | {rate} / {block} | +{100 * (extra - juce_part):.1f} %, {per_change(names[3]) - per_change(unheard):.0f} ns per change | | |")
+        out.append(f"| of which JUCE's parameter layer (the processor's listeners off) | {rate} / {block} | +{100 * juce_part:.1f} %, {per_write(unheard):.0f} ns per write | | |")
+        out.append(f"| of which the plug-in: routing, and the engine following the moved values | {rate} / {block} | +{100 * (extra - juce_part):.1f} %, {per_write(names[3]) - per_write(unheard):.0f} ns per write | | |")
+    routing = "parameterRouting"
+    if routing in medians:
+        block_ns = ns(names[0]) * block
+        routing_ns = medians[routing]["ns_per_change"]
+        out.append(f"| of which the routing alone (every ID at its own value, tables warm) | {rate} / {block} | +{100 * routing_ns * 610 / block_ns:.1f} %, {routing_ns:.1f} ns per change | | |")
 
 out.append("\n## Resident memory added by one instance\n")
 out.append("| Rate | Block | Constructed (MiB) | After prepareToPlay (MiB) | After 1 s of audio (MiB) | Second instance, prepared (MiB) |")
@@ -85,7 +90,8 @@ out.extend(line.rstrip("\n") for line in open(memory_path) if line.strip())
 out.append("\n## Every benchmark\n")
 out.append("Processor configurations: 0 defaults, 1 heaviest with Dual serial, 2 heaviest with Reso, 3 defaults with all "
            "parameters written every block through the parameters, 4 the same changes handed straight to the "
-           "engine, 5 the writes of 3 with the processor's listeners taken off (JUCE's parameter layer alone). Filter modes 0 SVF, 1 Reso, 2 Xover, 3 Dual, 4 Vowel; effect types 0..17 in "
+           "engine, 5 the writes of 3 with the processor's listeners taken off (JUCE's parameter layer alone); "
+           "`parameterRouting` hands the processor's listener every ID with the value it holds. Filter modes 0 SVF, 1 Reso, 2 Xover, 3 Dual, 4 Vowel; effect types 0..17 in "
            "the order of the type menu; modulation sources 0 LFO, 1 step LFO, 2 step sequencer, 3 envelope follower, "
            "4 multi-point envelope.\n")
 out.append("| Benchmark | ns per frame | Real-time factor | % of a core |")

@@ -42,7 +42,7 @@ int KaParamIdIndex::findByText (const juce::String& id) const noexcept
 void KaParamIdIndex::rebuildSlots()
 {
     int bits = 1;
-    while (((size_t) 1 << bits) < 2 * byText.size())
+    while (((size_t) 1 << bits) < byText.size() + byText.size() / 2)
         ++bits;
 
     slots.assign ((size_t) 1 << bits, Slot{});
