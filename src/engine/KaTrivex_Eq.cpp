@@ -35,7 +35,7 @@ float middleOf (float lowest, float highest)
 } // namespace
 
 KaTrivex_Eq::KaTrivex_Eq()
-    : paramIds (juce::StringArray (paramIdList, numParams))
+    : idIndex (juce::StringArray (paramIdList, numParams))
 {
     scratch = juce::dsp::AudioBlock<double> (scratchMemory, (size_t) numChannels, (size_t) maxBlockSize);
 
@@ -80,7 +80,7 @@ void KaTrivex_Eq::parameterChanged (const juce::String& paramId, float value)
     if (!std::isfinite (value))
         return;
 
-    const int param = paramIds.find (paramId);
+    const int param = idIndex.find (paramId);
     if (param < 0)
         return;
 

@@ -81,7 +81,7 @@ private:
     juce::dsp::AudioBlock<double> scratch;
 
     /** ID -> position in the EQ's ID list. */
-    KaParamIdIndex paramIds;
+    KaParamIdIndex idIndex;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_Eq)
 };

@@ -26,7 +26,7 @@ static_assert (std::size (paramIdList) == numParams);
 } // namespace
 
 KaTrivex_Amp::KaTrivex_Amp()
-    : paramIds (juce::StringArray (paramIdList, numParams))
+    : idIndex (juce::StringArray (paramIdList, numParams))
 {
     panLaw.initialise ([] (float x)
                        { return std::sqrt (x); },
@@ -81,7 +81,7 @@ void KaTrivex_Amp::parameterChanged (const juce::String& id, float value) noexce
         active.store (depth.load (relaxed) != 0.0f || other.load (relaxed) != 0.0f, relaxed);
     };
 
-    switch (paramIds.find (id))
+    switch (idIndex.find (id))
     {
         case levelParam:
             ampLevel.store (value, relaxed);

@@ -63,7 +63,7 @@ private:
     juce::dsp::ProcessSpec spec{ 44100.0, 0, 2 };
 
     /** ID -> position in the amp's ID list. */
-    KaParamIdIndex paramIds;
+    KaParamIdIndex idIndex;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_Amp)
 };

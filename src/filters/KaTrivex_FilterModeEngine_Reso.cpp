@@ -61,7 +61,7 @@ void resizeAndClear (juce::AudioBuffer<float>& buffer, int numChannels, int numS
 
 KaTrivex_FilterModeEngine_Reso::KaTrivex_FilterModeEngine_Reso()
 {
-    paramIds.addPositions (juce::StringArray (paramIdList, numParams));
+    idIndex.addPositions (juce::StringArray (paramIdList, numParams));
     followerGainRamp.reset (22);
 }
 
@@ -89,7 +89,7 @@ void KaTrivex_FilterModeEngine_Reso::initialize()
         { "reso_envfdep", followerDepthTarget },
     };
     for (const auto& [name, target] : depthNames)
-        addDepthIds (paramIds, name, target, firstDepthParam);
+        addDepthIds (idIndex, name, target, firstDepthParam);
 
     updateFollowerCoefficients();
 
@@ -197,7 +197,7 @@ void KaTrivex_FilterModeEngine_Reso::setFreeRatesFromValue() noexcept
 
 void KaTrivex_FilterModeEngine_Reso::parameterChanged (const juce::String& id, float value)
 {
-    const int param = paramIds.find (id);
+    const int param = idIndex.find (id);
     switch (param)
     {
         case modeParam:

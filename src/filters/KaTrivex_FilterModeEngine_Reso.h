@@ -99,8 +99,8 @@ private:
 
     std::array<ModTarget, numTargets> targets;
 
-    /** ID -> position in the engine's ID list, or the mark of a depth ID. */
-    KaParamIdIndex paramIds;
+    /** ID -> position in the engine's ID list; the depth IDs after them, 2 * target + slot. */
+    KaParamIdIndex idIndex;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_FilterModeEngine_Reso)
 };

@@ -38,7 +38,7 @@ float firstSampleIfActive (const KaTrivex_FilterMode_Base::ModTarget& target, co
 
 KaTrivex_FilterModeEngine_SVF::KaTrivex_FilterModeEngine_SVF()
 {
-    paramIds.addPositions (juce::StringArray (paramIdList, numParams));
+    idIndex.addPositions (juce::StringArray (paramIdList, numParams));
 }
 
 KaTrivex_FilterModeEngine_SVF::~KaTrivex_FilterModeEngine_SVF() = default;
@@ -51,7 +51,7 @@ void KaTrivex_FilterModeEngine_SVF::initialize()
     core1 = std::make_unique<KaSVF_Engine2>();
 
     for (int t = 0; t < numTargets; ++t)
-        addDepthIds (paramIds, paramIdList[t], t, firstDepthParam);
+        addDepthIds (idIndex, paramIdList[t], t, firstDepthParam);
 
     reset();
 }
@@ -96,7 +96,7 @@ float KaTrivex_FilterModeEngine_SVF::smoothingTimeFor (float value) noexcept
 
 void KaTrivex_FilterModeEngine_SVF::parameterChanged (const juce::String& id, float value)
 {
-    const int param = paramIds.find (id);
+    const int param = idIndex.find (id);
     switch (param)
     {
         case cutoffParam:
