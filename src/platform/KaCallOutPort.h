@@ -13,7 +13,7 @@ public:
 
     /** Shows `content` pointing at `screenArea`. False, with `content` deleted at once, when no
         box could be shown. */
-    virtual bool show (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) = 0;
+    virtual bool launch (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) = 0;
 
     /** Dismisses the box showing `content`, if it is still open; the content is deleted soon
         after. For owners that must not outlive what they showed (or be outlived by it). */

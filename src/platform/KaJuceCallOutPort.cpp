@@ -2,7 +2,7 @@
 
 #include "platform/KaDisplay.h"
 
-bool KaJuceCallOutPort::show (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea)
+bool KaJuceCallOutPort::launch (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea)
 {
     // juce::CallOutBox places itself on the displays and crashes when there are none.
     if (content == nullptr || !kadisplay::isAvailable())

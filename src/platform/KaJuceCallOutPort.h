@@ -8,7 +8,7 @@ class KaJuceCallOutPort : public KaCallOutPort
 public:
     KaJuceCallOutPort() = default;
 
-    bool show (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) override;
+    bool launch (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) override;
     void close (juce::Component* content) override;
 
 private:

@@ -272,7 +272,7 @@ TEST (PlatformPorts, CallOutShowsItsContentUntilTheOwnerClosesIt)
     content->setSize (120, 80);
     juce::Component::SafePointer<juce::Component> shown (content.get());
 
-    ASSERT_TRUE (callOut.show (std::move (content), { 300, 300, 20, 20 }));
+    ASSERT_TRUE (callOut.launch (std::move (content), { 300, 300, 20, 20 }));
     ASSERT_NE (shown, nullptr);
     auto* box = shown->findParentComponentOfClass<juce::CallOutBox>();
     ASSERT_NE (box, nullptr);
@@ -298,7 +298,7 @@ TEST (PlatformPortsHeadlessChild, RealPortsDoNothingAndSaySo)
     KaJuceCallOutPort callOut;
     auto content = std::make_unique<juce::Component>();
     juce::Component::SafePointer<juce::Component> watched (content.get());
-    EXPECT_FALSE (callOut.show (std::move (content), { 0, 0, 10, 10 }));
+    EXPECT_FALSE (callOut.launch (std::move (content), { 0, 0, 10, 10 }));
     EXPECT_EQ (watched, nullptr) << "not shown, so not kept";
 
     KaJuceDialogPort dialogs;

@@ -127,7 +127,7 @@ bool FakeShellPort::openWebAddress (const juce::URL& address)
     return true;
 }
 
-bool FakeCallOutPort::show (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea)
+bool FakeCallOutPort::launch (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea)
 {
     if (content == nullptr)
         return false;

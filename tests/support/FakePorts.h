@@ -94,7 +94,7 @@ struct FakeCallOutPort : KaCallOutPort
 
     std::vector<Shown> shown;
 
-    bool show (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) override;
+    bool launch (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) override;
     void close (juce::Component* content) override;
 
     /** The content of the last open call-out, or null. */
