@@ -256,8 +256,7 @@ TEST (PlatformPorts, MenuAnswersAfterClosingAndNotToAGoneTarget)
     bool called = false;
     ASSERT_TRUE (dialogs.showMenu (menu, { button.get(), 200, 24, 16 }, [&] (int)
                                    { called = true; }));
-    katest::PointerDriver::pump (50);
-    button.reset(); // the menu closes itself when its target goes
+    button.reset(); // before any message: the menu may also close itself, answering 0, while the test is not the foreground process
     katest::PointerDriver::pump (200);
     juce::PopupMenu::dismissAllActiveMenus();
     katest::PointerDriver::pump (50);
