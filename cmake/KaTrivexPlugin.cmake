@@ -46,6 +46,8 @@ target_compile_definitions(KaTrivex
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
+        # Only so that tests can pump the message loop (runDispatchLoopUntil); product code runs
+        # no modal loop and reaches boxes, choosers and menus through KaDialogPort.
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1)
 

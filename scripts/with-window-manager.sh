@@ -6,7 +6,7 @@ set -uo pipefail
 
 wm_pid=""
 if command -v twm >/dev/null 2>&1 && [ -n "${DISPLAY:-}" ]; then
-    twm >/dev/null 2>&1 &
+    twm -f "$(dirname "$0")/twmrc" >/dev/null 2>&1 &
     wm_pid=$!
     sleep 0.5
 fi
