@@ -86,6 +86,11 @@ void KaFxLib_Comp::setParameter (const juce::String& id, const float& value)
     }
 }
 
+namespace
+{
+constexpr float maxDetection = 15.848932f;
+} // namespace
+
 void KaFxLib_Comp::process (juce::dsp::ProcessContextReplacing<float>& context,
                             juce::dsp::Gain<float>& inputGain,
                             juce::dsp::Gain<float>& outputGain,
@@ -112,8 +117,11 @@ void KaFxLib_Comp::process (juce::dsp::ProcessContextReplacing<float>& context,
     float env = envelope;
     float g = gain;
 
-    const auto step = [&] (float d) noexcept
+    // The detector stops at +24 dBFS: from a far louder input its release would take seconds to
+    // come back down, holding the signal silent long after the overload.
+    const auto step = [&] (float level) noexcept
     {
+        const float d = level < maxDetection ? level : maxDetection;
         env = d >= env ? d : d + (env - d) * detectorRelease;
         const float target = env > t ? factor * inverseSevenEighths (env) : 1.0f;
         g = target + (g - target) * (g > target ? attack : release);
