@@ -296,9 +296,6 @@ void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
         filterChainA.process (wetContext);
     }
 
-    for (auto& state : allPassState)
-        if (!std::isfinite (state))
-            state = 0.0f;
     flushAllPassStates();
 
     const auto [lowDb, highDb] = shelfGainsDb();
