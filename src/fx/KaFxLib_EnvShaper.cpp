@@ -1,5 +1,7 @@
 #include "fx/KaFxLib_EnvShaper.h"
 
+#include <limits>
+
 namespace
 {
 constexpr float neutralDecay = 0.99996835f;
@@ -106,6 +108,7 @@ std::array<float, 6> KaFxLib_EnvShaper::getCoefficients() const noexcept
 
 namespace
 {
+constexpr float infinity = std::numeric_limits<float>::infinity();
 constexpr float maxDetection = 4.0f;
 } // namespace
 
@@ -137,9 +140,10 @@ void KaFxLib_EnvShaper::process (juce::dsp::ProcessContextReplacing<float>& cont
 
     // Detection stops 6 dB above two full-scale channels: followers charged by a far louder input
     // would take many seconds to come down, leaving the gain wrong long after it.
+    // A non-finite level still reaches the reset after the block.
     const auto gainFor = [&] (float level) noexcept
     {
-        const float d = level < maxDetection ? level : maxDetection;
+        const float d = level > maxDetection && level < infinity ? maxDetection : level;
         follow (e0, d, a1, d1);
         follow (e1, d, a2, d1);
         follow (e2, d, a3, d2);
