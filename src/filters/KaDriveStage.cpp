@@ -2,9 +2,51 @@
 
 #include "platform/KaVectorOps.h"
 
+#include <algorithm>
+
+namespace
+{
+constexpr float pi = 3.14159265f;
+constexpr float twoPi = 6.28318531f;
+constexpr float turnsPerRadian = 1.0f / twoPi; // float (pi) x this rounds to 0.5 exactly
+constexpr float maxTurns = 4194304.0f;         // 2^22: beyond it a float has no fraction left to keep
+constexpr float roundingShift = 12582912.0f;   // 1.5 x 2^23: adding it rounds to a whole number
+
+/** x less the nearest whole number of turns, clamped to -pi..pi. Within -pi..pi the number of turns
+    rounds to 0 (0.5 rounds to even), so x comes back unchanged, bit for bit. */
+inline float reduceToPi (float x) noexcept
+{
+    const float turns = std::min (std::max (x * turnsPerRadian, -maxTurns), maxTurns);
+    const float whole = (turns + roundingShift) - roundingShift;
+    return std::min (std::max (x - whole * twoPi, -pi), pi);
+}
+
+/** The same over a block in place, as vector operations and plain arithmetic loops, so that it
+    vectorises like the sine after it. */
+void reduceToPi (float* data, int numSamples) noexcept
+{
+    constexpr int chunk = 64;
+    float whole[chunk];
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int n = juce::jmin (chunk, numSamples - start);
+        float* x = data + start;
+
+        kavec::multiplyByScalar (x, turnsPerRadian, whole, n);
+        kavec::clip (whole, -maxTurns, maxTurns, whole, n);
+        for (int i = 0; i < n; ++i)
+            whole[i] = (whole[i] + roundingShift) - roundingShift;
+        for (int i = 0; i < n; ++i)
+            x[i] -= whole[i] * twoPi;
+        kavec::clip (x, -pi, pi, x, n);
+    }
+}
+} // namespace
+
 float kaFastSineShaper (float x) noexcept
 {
-    return juce::dsp::FastMathApproximations::sin (x);
+    return juce::dsp::FastMathApproximations::sin (reduceToPi (x));
 }
 
 void processDriveStage (const KaDriveShaper& shaper, const juce::dsp::ProcessContextReplacing<float>& context, float amount) noexcept
@@ -29,8 +71,11 @@ void processDriveStage (const KaDriveShaper& shaper, const juce::dsp::ProcessCon
 
         // The common shaper inlined, so the loop vectorises; any other goes through the pointer.
         if (shaper == &kaFastSineShaper)
+        {
+            reduceToPi (data, numSamples);
             for (int i = 0; i < numSamples; ++i)
                 data[i] = juce::dsp::FastMathApproximations::sin (data[i]);
+        }
         else
             for (int i = 0; i < numSamples; ++i)
                 data[i] = shaper (data[i]);

@@ -5,7 +5,9 @@
 /** A memoryless shaper for the drive stage (every caller uses the fast Pade sine). */
 using KaDriveShaper = float (*) (float);
 
-/** The fast sine of `juce::dsp::FastMathApproximations`, evaluated as is (no range reduction). */
+/** The fast sine of `juce::dsp::FastMathApproximations` with its argument first brought into -pi..pi,
+    where the Pade form is a sine (outside it the form grows without bound instead of folding back).
+    Bit-identical to the plain form inside that range; bounded for any finite input. */
 [[nodiscard]] float kaFastSineShaper (float x) noexcept;
 
 /** Saturates every channel of the context's block in place: y = 2 shaper (x s / 2) / shaper (xc),

@@ -3,10 +3,66 @@
 #include "engine/kautils.h"
 
 #include <cmath>
+#include <complex>
 
 namespace
 {
 constexpr float saturationRange = 20.0f;
+constexpr int saturationPoints = 512;
+constexpr float stepsPerUnit = (float) (saturationPoints - 1) / (2.0f * saturationRange);
+constexpr float centreIndex = 0.5f * (float) (saturationPoints - 1);
+
+/** The highest loop gain at the phase-crossing frequency allowed at any cutoff (the ladder's own
+    figure at low cutoffs is 0.97 .. 0.99), so resonance below 1 always decays. */
+constexpr double maxLoopGain = 0.99;
+constexpr int feedbackLimitSegments = 64;
+
+/** 4 |H|^4 of the ladder's four stages at the lowest frequency where the loop through them and the
+    feedback's one-sample delay turns by 180 degrees: the loop gain per unit of r. */
+double loopGainPerResonance (double p)
+{
+    const double pi = juce::MathConstants<double>::pi;
+    const auto phaseBeyondHalfTurn = [p, pi] (double w)
+    {
+        const std::complex<double> zInv = std::polar (1.0, -w);
+        return -w + 4.0 * (std::arg (1.0 + 0.3 * zInv) - std::arg (1.0 - p * zInv)) + pi;
+    };
+
+    // The phase falls from 0; find its first crossing of -180 degrees on a log grid, then bisect.
+    double lo = 1.0e-6, hi = lo;
+    bool found = false;
+    for (int i = 1; i <= 400 && !found; ++i)
+    {
+        hi = 1.0e-6 * std::pow (pi / 1.0e-6, i / 400.0);
+        found = phaseBeyondHalfTurn (hi) <= 0.0;
+        if (!found)
+            lo = hi;
+    }
+
+    for (int i = 0; i < 60; ++i)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (phaseBeyondHalfTurn (mid) > 0.0 ? lo : hi) = mid;
+    }
+
+    const std::complex<double> zInv = std::polar (1.0, -hi);
+    const auto stage = (1.0 - p) / 1.3 * (1.0 + 0.3 * zInv) / (1.0 - p * zInv);
+    return 4.0 * std::pow (std::abs (stage), 4.0);
+}
+
+struct FeedbackLimitTable
+{
+    FeedbackLimitTable()
+    {
+        for (int i = 0; i <= feedbackLimitSegments; ++i)
+        {
+            const double gain = loopGainPerResonance ((double) i / feedbackLimitSegments);
+            limit[(size_t) i] = gain > maxLoopGain ? (float) (maxLoopGain / gain) : 1.0f;
+        }
+    }
+
+    std::array<float, feedbackLimitSegments + 1> limit{};
+};
 
 /** The mix weights of c0..c4 and the input share h per response. */
 struct ResponseMix
@@ -38,11 +94,19 @@ inline void flush (float& value) noexcept
 
 KaDual_Engine::KaDual_Engine()
 {
-    saturationLUT.initialise ([] (float x)
-                              { return juce::dsp::FastMathApproximations::tanh (x); },
-                              -saturationRange,
-                              saturationRange,
-                              512);
+    // Points placed symmetrically about 0, so the table is odd and its centre segment passes through 0.
+    std::array<float, saturationPoints> points{};
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i] = juce::dsp::FastMathApproximations::tanh (((float) i - centreIndex) / stepsPerUnit);
+
+    for (size_t i = 0; i < (size_t) saturationSegments; ++i)
+    {
+        const double slope = (double) points[i + 1] - (double) points[i];
+        saturationSlope[i] = (float) slope;
+        saturationOffset[i] = (float) ((double) points[i] - ((double) i - (double) centreIndex) * slope);
+    }
+
+    feedbackLimit (1.0f); // builds the shared table here rather than on the audio thread
     setDrive (1.0f);
     updateCoefficients (1.0f);
 }
@@ -111,7 +175,20 @@ void KaDual_Engine::setResponse (int newResponse) noexcept
 
 float KaDual_Engine::saturate (float x) const noexcept
 {
-    return saturationLUT.processSampleUnchecked (clampSafe (x, -saturationRange, saturationRange));
+    // An index formed by adding the centre offset would round small inputs to steps of about 1e-6,
+    // a quantiser inside the resonant loop that keeps it ringing; t keeps the input's own precision.
+    const float t = clampSafe (x, -saturationRange, saturationRange) * stepsPerUnit;
+    const int i = juce::jmin (saturationSegments - 1, (int) (t + centreIndex));
+    return saturationOffset[(size_t) i] + saturationSlope[(size_t) i] * t;
+}
+
+float KaDual_Engine::feedbackLimit (float p) noexcept
+{
+    static const FeedbackLimitTable table;
+    const float position = juce::jlimit (0.0f, 1.0f, p) * (float) feedbackLimitSegments;
+    const int i = juce::jmin (feedbackLimitSegments - 1, (int) position);
+    const float f = position - (float) i;
+    return table.limit[(size_t) i] + f * (table.limit[(size_t) i + 1] - table.limit[(size_t) i]);
 }
 
 void KaDual_Engine::updateCoefficients (float octaveFactor) noexcept
@@ -125,6 +202,7 @@ void KaDual_Engine::updateCoefficients (float octaveFactor) noexcept
     {
         pole[ch] = padeExp (minusTwoPiOverRate * cutoffHz[ch]);
         stageGain[ch] = (1.0f - pole[ch]) / 1.3f;
+        feedbackScale[ch] = feedbackLimit (pole[ch]);
     }
 }
 
@@ -153,13 +231,14 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
     // States and coefficients in locals, so that the two channels' stage chains can overlap.
     Channel s0 = state[0], s1 = state[1];
     float p0 = pole[0], p1 = pole[1], g0 = stageGain[0], g1 = stageGain[1];
+    float k0 = k * feedbackScale[0], k1 = k * feedbackScale[1];
     int countdown = 0;
 
-    const auto tick = [&] (Channel& s, float in, float p, float g) noexcept
+    const auto tick = [&] (Channel& s, float in, float p, float g, float kc) noexcept
     {
         const float u = gIn * saturate (d * in);
         const float v = gFeedback * saturate (dFeedback * s.y4);
-        const float x0 = u + k * (v - h * u);
+        const float x0 = u + kc * (v - h * u);
 
         const float y1 = p * s.y1 + g * (x0 + 0.3f * s.x0);
         const float y2 = p * s.y2 + g * (y1 + 0.3f * s.y1);
@@ -183,11 +262,13 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
             p1 = pole[1];
             g0 = stageGain[0];
             g1 = stageGain[1];
+            k0 = k * feedbackScale[0];
+            k1 = k * feedbackScale[1];
         }
 
-        left[i] = tick (s0, left[i], p0, g0);
+        left[i] = tick (s0, left[i], p0, g0, k0);
         if (right != nullptr)
-            right[i] = tick (s1, right[i], p1, g1);
+            right[i] = tick (s1, right[i], p1, g1, k1);
     }
 
     state[0] = s0;

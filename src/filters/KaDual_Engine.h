@@ -52,8 +52,13 @@ public:
     /** Ladder states within +-1e-8 or not finite, and a non-finite smoothed cutoff, to 0. After each block. */
     void flushStates() noexcept;
 
-    /** The saturation: tanh approximation from a 512-point table over -20..20, input clamped there. */
+    /** The saturation: tanh approximation from a 512-point table over -20..20, input clamped there.
+        The table is read relative to its centre, so small inputs are exact (no quantisation step). */
     [[nodiscard]] float saturate (float x) const noexcept;
+
+    /** Factor (0..1] on the resonance feedback for a pole coefficient p, keeping the ladder's loop gain
+        at its 180-degree frequency no higher than at low cutoffs, so that only r above 1 oscillates. */
+    [[nodiscard]] static float feedbackLimit (float p) noexcept;
 
     /** r from the resonance parameter 0..1: 0.1 + 0.9 v^0.6, and 1.05 at 1. */
     [[nodiscard]] static float resonanceFor (float value) noexcept;
@@ -85,7 +90,10 @@ private:
 
     void updateCoefficients (float octaveFactor) noexcept;
 
-    juce::dsp::LookupTableTransform<float> saturationLUT;
+    static constexpr int saturationSegments = 511;
+
+    // Segment i of the table as y = offset + slope t, with t the input in table steps from the centre.
+    std::array<float, saturationSegments> saturationOffset{}, saturationSlope{};
 
     float driveValue = -1.0f; // nothing set yet
     float drive = 6.0f, feedbackDrive = 1.2f;
@@ -101,7 +109,7 @@ private:
     int ratio = 2;
 
     float smoothed = 0.0f;
-    std::array<float, 2> pole{ 0.0f, 0.0f }, stageGain{ 0.0f, 0.0f }, cutoffHz{ minCutoffHz, minCutoffHz };
+    std::array<float, 2> pole{ 0.0f, 0.0f }, stageGain{ 0.0f, 0.0f }, feedbackScale{ 1.0f, 1.0f }, cutoffHz{ minCutoffHz, minCutoffHz };
     std::array<Channel, 2> state;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaDual_Engine)

@@ -83,6 +83,7 @@ void KaDual_UnitProcess::reset() noexcept
     levelSmoother.reset();
     levelSmootherIdle = false;
     panZ1 = panZ2 = 0.0f;
+    panSmootherRunning = panHeard = false;
 
     if (oversampler != nullptr)
         oversampler->reset();
@@ -213,6 +214,8 @@ void KaDual_UnitProcess::applyPan (const juce::dsp::AudioBlock<float>& block, in
     if (!targets[panTarget].active.load (relaxed))
     {
         const float q = juce::jlimit (0.001f, 0.999f, value);
+        panSmootherRunning = false;
+        panHeard = true;
         kavec::multiplyByScalar (left, squareRoot.processSample (1.0f - q), left, numSamples);
         kavec::multiplyByScalar (right, squareRoot.processSample (q), right, numSamples);
         return;
@@ -224,6 +227,16 @@ void KaDual_UnitProcess::applyPan (const juce::dsp::AudioBlock<float>& block, in
     const float q = juce::jlimit (0.0001f, 0.9999f, value + 0.5f * (modulation[0] + modulation[numSamples - 1]));
     float* leftGains = panGainBlock.getWritePointer (0);
     float* rightGains = panGainBlock.getWritePointer (1);
+
+    // After a reset (Dual selected, route change, unit switched on) there is no earlier pan to glide
+    // from: start at the target. Modulation engaged on a running unit glides from the pan it had.
+    if (!panSmootherRunning || !std::isfinite (panZ1) || !std::isfinite (panZ2))
+    {
+        panZ1 = panZ2 = panHeard ? juce::jlimit (0.001f, 0.999f, value) : q;
+        panSmootherRunning = true;
+        panHeard = false;
+    }
+
     float z1 = panZ1, z2 = panZ2;
 
     for (int i = 0; i < numSamples; ++i)

@@ -83,6 +83,8 @@ private:
     KaSmoothingFilter levelSmoother;
     bool levelSmootherIdle = false; // the level ran unmodulated since the smoother last ran
     float panCoefficient = 0.0f, panZ1 = 0.0f, panZ2 = 0.0f;
+    bool panSmootherRunning = false; // the modulated pan ran in the last block
+    bool panHeard = false;           // the unmodulated pan ran since the last reset
     static constexpr float panSensitivity = 0.012f;
 
     juce::dsp::LookupTableTransform<float> squareRoot;

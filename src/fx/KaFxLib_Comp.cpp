@@ -2,6 +2,8 @@
 
 #include "engine/kautils.h"
 
+#include <limits>
+
 namespace
 {
 // x^(1/R - 1) for R = 8, that is x^(1/8) / x: three square roots cost less than a power function.
@@ -86,6 +88,12 @@ void KaFxLib_Comp::setParameter (const juce::String& id, const float& value)
     }
 }
 
+namespace
+{
+constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float maxDetection = 15.848932f;
+} // namespace
+
 void KaFxLib_Comp::process (juce::dsp::ProcessContextReplacing<float>& context,
                             juce::dsp::Gain<float>& inputGain,
                             juce::dsp::Gain<float>& outputGain,
@@ -112,8 +120,12 @@ void KaFxLib_Comp::process (juce::dsp::ProcessContextReplacing<float>& context,
     float env = envelope;
     float g = gain;
 
-    const auto step = [&] (float d) noexcept
+    // The detector stops at +24 dBFS: from a far louder input its release would take seconds to
+    // come back down, holding the signal silent long after the overload.
+    // A non-finite level still reaches the reset after the block.
+    const auto step = [&] (float level) noexcept
     {
+        const float d = level > maxDetection && level < infinity ? maxDetection : level;
         env = d >= env ? d : d + (env - d) * detectorRelease;
         const float target = env > t ? factor * inverseSevenEighths (env) : 1.0f;
         g = target + (g - target) * (g > target ? attack : release);

@@ -1,5 +1,7 @@
 #include "fx/KaFxLib_EnvShaper.h"
 
+#include <limits>
+
 namespace
 {
 constexpr float neutralDecay = 0.99996835f;
@@ -104,6 +106,12 @@ std::array<float, 6> KaFxLib_EnvShaper::getCoefficients() const noexcept
     return { attack1.load(), attack2.load(), attack3, decay1, decay2.load(), decay3.load() };
 }
 
+namespace
+{
+constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float maxDetection = 4.0f;
+} // namespace
+
 void KaFxLib_EnvShaper::process (juce::dsp::ProcessContextReplacing<float>& context,
                                  juce::dsp::Gain<float>& inputGain,
                                  juce::dsp::Gain<float>& outputGain,
@@ -130,8 +138,12 @@ void KaFxLib_EnvShaper::process (juce::dsp::ProcessContextReplacing<float>& cont
         e = d > e ? e + (d - e) * attackCoeff : e * decay;
     };
 
-    const auto gainFor = [&] (float d) noexcept
+    // Detection stops 6 dB above two full-scale channels: followers charged by a far louder input
+    // would take many seconds to come down, leaving the gain wrong long after it.
+    // A non-finite level still reaches the reset after the block.
+    const auto gainFor = [&] (float level) noexcept
     {
+        const float d = level > maxDetection && level < infinity ? maxDetection : level;
         follow (e0, d, a1, d1);
         follow (e1, d, a2, d1);
         follow (e2, d, a3, d2);

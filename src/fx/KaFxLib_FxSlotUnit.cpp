@@ -1,4 +1,5 @@
 #include "fx/KaFxLib_FxSlotUnit.h"
+#include "fx/kaFx_FeedbackSaturation.h"
 
 namespace
 {
@@ -12,7 +13,7 @@ KaFxLib_FxSlotUnit::KaFxLib_FxSlotUnit (int index, UnitFactory factory)
     for (int k = 0; k < numControls; ++k)
         controlValues[(size_t) k].store (k < 4 ? 0.5f : 0.0f);
 
-    shaper = &juce::dsp::FastMathApproximations::tanh<float>;
+    shaper = &kaFx_saturatingTanh;
 
     createUnits (factory);
     initialize();

@@ -223,9 +223,21 @@ void KaFxLib_Phaser::process (juce::dsp::ProcessContextReplacing<float>& context
         }
     }
 
-    for (auto& state : feedbackState)
-        if (!std::isfinite (state) || std::abs (state) <= 1.0e-8f)
+    for (int ch = 0; ch < nc; ++ch)
+    {
+        float& state = feedbackState[ch];
+        if (!std::isfinite (state))
+        {
+            // Its two filters hold the non-finite value too: clear the whole loop.
+            channelFilters[ch]->reset();
+            channelFilters[ch + 2]->reset();
             state = 0.0f;
+        }
+        else if (std::abs (state) <= 1.0e-8f)
+        {
+            state = 0.0f;
+        }
+    }
 
     for (auto& channel : stages)
         for (auto& stage : channel)

@@ -63,7 +63,8 @@ protected:
     /** Writes one sample at channel `ch`'s write position and advances it. */
     void writeLine (int ch, float value) noexcept
     {
-        ringData[ch][writePosition[ch]] = value;
+        // A non-finite sample would circulate through the feedback for ever: it enters as silence.
+        ringData[ch][writePosition[ch]] = std::isfinite (value) ? value : 0.0f;
         if (++writePosition[ch] >= lineLength)
             writePosition[ch] = 0;
     }

@@ -278,7 +278,9 @@ void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
             if (mode == comb)
                 f = secondFilter[ch]->processSample (f);
 
-            writeRing (ch, f + data[ch][k]);
+            // A non-finite sample would circulate through the feedback for ever: it enters as silence.
+            const float w = f + data[ch][k];
+            writeRing (ch, std::isfinite (w) ? w : 0.0f);
             data[ch][k] = y;
         }
     }

@@ -1,4 +1,5 @@
 #include "fx/kaFxLib_MultiTypeDelay.h"
+#include "fx/kaFx_FeedbackSaturation.h"
 
 #include "engine/kautils.h"
 #include "fx/KaFxLib_SharedDelayMemory.h"
@@ -277,7 +278,7 @@ float kaFxLib_MultiTypeDelay::delayStep (int ch, float time, float input, float 
 
     float y;
     readAllpass (y, fractionCoefficient[ch], readState[ch], ringData[ch], writePosition[ch], delaySamples[ch], lineLength);
-    writeLine (ch, (input + juce::dsp::FastMathApproximations::tanh (feedbackGain * y)) * dipGain);
+    writeLine (ch, (input + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
     return y;
 }
 
@@ -433,8 +434,8 @@ void kaFxLib_MultiTypeDelay::runPingPong (juce::dsp::AudioBlock<float>& block, i
         }
 
         // The feedback crosses sides: each line hears the other side's echo.
-        writeLine (0, (left[n] + juce::dsp::FastMathApproximations::tanh (feedbackGain * y[1])) * dipGain);
-        writeLine (1, (right[n] + juce::dsp::FastMathApproximations::tanh (feedbackGain * y[0])) * dipGain);
+        writeLine (0, (left[n] + kaFx_saturatingTanh (feedbackGain * y[1])) * dipGain);
+        writeLine (1, (right[n] + kaFx_saturatingTanh (feedbackGain * y[0])) * dipGain);
         left[n] = y[0];
         right[n] = y[1];
     }
@@ -518,7 +519,7 @@ void kaFxLib_MultiTypeDelay::runMultiTap (juce::dsp::AudioBlock<float>& block, i
             out[ch] = g[0] * tap0 + g[1] * tap1 + g[2] * tap2 + g[3] * tap3;
 
             // The loop always runs through the longest tap, whatever its gain.
-            loop[ch] = juce::dsp::FastMathApproximations::tanh (tap3 * feedbackGain * dipGain);
+            loop[ch] = kaFx_saturatingTanh (tap3 * feedbackGain * dipGain);
         }
 
         for (int ch = 0; ch < numChannels; ++ch)

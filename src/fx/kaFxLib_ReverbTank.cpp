@@ -1,4 +1,5 @@
 #include "fx/kaFxLib_ReverbTank.h"
+#include "fx/kaFx_FeedbackSaturation.h"
 
 namespace
 {
@@ -151,8 +152,8 @@ bool kaFxLib_ReverbTank::process (float* left, float* right, int numSamples, kaF
         const float eA = delay3.processSample (sA + 1.0e-25f);
         const float eB = delay4.processSample (sB + 1.0e-25f);
 
-        fbL = juce::dsp::FastMathApproximations::tanh (eA * g);
-        fbR = juce::dsp::FastMathApproximations::tanh (eB * g);
+        fbL = kaFx_saturatingTanh (eA * g);
+        fbR = kaFx_saturatingTanh (eB * g);
 
         float outL = highPassL.processSample (sA);
         float outR = highPassR.processSample (sB);

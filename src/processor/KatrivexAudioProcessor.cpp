@@ -17,11 +17,17 @@ bool isHostWithDelayedTransport()
     return host.isLogic() || host.isCubase();
 }
 
+/** Beyond +100 dBFS a sample is not audio: finite values up to the largest float would leave the
+    recursive filters, delay lines and reverb memories ringing at the output clip for many seconds. */
+constexpr float inputBound = 1.0e5f;
+
 void replaceNonFinite (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        if (!std::isfinite (samples[i]))
-            samples[i] = 0.0f;
+    {
+        const float x = samples[i];
+        samples[i] = std::isfinite (x) ? juce::jlimit (-inputBound, inputBound, x) : 0.0f;
+    }
 }
 } // namespace
 
@@ -184,7 +190,7 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         juce::FloatVectorOperations::copy (buffer.getWritePointer (1), buffer.getReadPointer (0), n);
 
     // A NaN or infinity from the host would stay in every recursive filter, delay and reverb
-    // memory for good; it becomes silence before anything keeps it.
+    // memory for good; it becomes silence before anything keeps it, and huge values are bounded.
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         replaceNonFinite (buffer.getWritePointer (ch), n);
 
@@ -450,17 +456,28 @@ void KatrivexAudioProcessor::parameterChanged (const juce::String& paramId, floa
 
     switch (own)
     {
-        case rndoptM: rndOptModKnobs = on; break;
-        case rndoptF: rndOptFxType = on; break;
+        case rndoptM:
+            rndOptModKnobs = on;
+            break;
+        case rndoptF:
+            rndOptFxType = on;
+            break;
         case rndrgF:
         case rndrgA:
         case rndrgM1:
         case rndrgM2:
         case rndrgF1:
-        case rndrgF2: randomRanges[(size_t) (own - rndrgF)] = newValue * newValue; break;
-        case inLock: inputLocked = on; break;
-        case outLock: outputLocked = on; break;
-        default: break;
+        case rndrgF2:
+            randomRanges[(size_t) (own - rndrgF)] = newValue * newValue;
+            break;
+        case inLock:
+            inputLocked = on;
+            break;
+        case outLock:
+            outputLocked = on;
+            break;
+        default:
+            break;
     }
 
     restartChangeTimers();

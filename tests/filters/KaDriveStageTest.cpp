@@ -79,3 +79,35 @@ TEST (KaDriveStage, AnyShaperIsNormalisedByItsValueAtThePreGain)
     EXPECT_NEAR (buffer.getSample (0, 0), 2.0f * std::tanh (0.5f * x * 0.8f) / std::tanh (x), 1.0e-6f);
 }
 } // namespace
+
+TEST (KaDriveStage, HotInputFoldsBackAndNeverPassesTheFoldPeak)
+{
+    // The fold's peak is the shaper at pi / 2 of its argument; beyond pi the Pade sine would grow
+    // instead of folding (about -6.8 at 3 pi), so hot input must come back under that peak.
+    using Fast = juce::dsp::FastMathApproximations;
+    float sinePeak = 0.0f;
+    for (int i = 0; i <= 20000; ++i)
+        sinePeak = juce::jmax (sinePeak, std::abs (Fast::sin (-3.14159265f + 6.2831853f * (float) i / 20000.0f)));
+
+    for (const float amount : { 1.0f, 2.5f, 5.0f, 8.0f, 12.778f, 20.0f, 29.0f * 0.81f + 1.0f, 30.0f })
+    {
+        const float x = amount * 0.31415927f;
+        const float norm = Fast::sin (x < 0.01f ? 0.01f : juce::jmin (x, 1.5707964f));
+        const float foldPeak = 2.0f * sinePeak / norm;
+
+        float largest = 0.0f;
+        for (int i = -3200; i <= 3200; ++i)
+        {
+            const float sample = (float) i / 200.0f; // -16 .. 16
+            const float y = driveOne (amount, sample);
+            largest = juce::jmax (largest, std::abs (y));
+
+            // Where the argument stays within +-pi the stage is the plain Pade form, bit for bit.
+            const float argument = sample * 0.5f * x;
+            if (std::abs (argument) <= 3.14159265f)
+                ASSERT_EQ (y, Fast::sin (argument) * (1.0f / norm) * 2.0f) << "amount " << amount << ", sample " << sample;
+        }
+        EXPECT_LE (largest, foldPeak * 1.000001f) << "amount " << amount;
+        EXPECT_GT (largest, 0.999f * foldPeak) << "amount " << amount;
+    }
+}

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -254,18 +256,93 @@ TEST (KaDual_UnitProcess, EngagingLevelModulationDoesNotDuckTheRunningUnit)
         ASSERT_NEAR (katest::Measure::rms (a, 0, start, 512) / katest::Measure::rms (b, 0, start, 512), 1.0, 1.0e-3) << "from sample " << start;
 }
 
-TEST (KaDual_UnitProcess, ModulatedPanGlidesFromHardLeftAfterAReset)
+TEST (KaDual_UnitProcess, ModulatedPanStartsAtItsTargetAfterAReset)
 {
-    UnitRig rig;
-    rig.set ("_pan_mod1", 0.5001f); // active, a negligible depth: the target is the pan value 0.5
-    const int length = 44100 * 2;
-    auto signal = katest::Signals::make (2, length);
-    katest::Signals::sine (signal, 300.0, 44100.0, 0.3f);
-    rig.rig.run (signal);
+    // Selecting Dual, a route change and switching a unit on all reset it. The first block's R/L
+    // must already be the steady one, whatever the target; before, the smoother swung in from hard left.
+    struct Case
+    {
+        float pan, depth, modulation;
+        bool runFirst; // reset a running unit rather than a fresh one
+    };
+    const Case cases[] = {
+        { 0.5f, 0.8f, 0.5f, false },
+        { 0.3f, 0.7f, 0.4f, false },
+        { 0.5f, 0.2f, 0.6f, true },
+        { 0.8f, 0.5001f, 0.0f, true },
+    };
+    for (const auto& c : cases)
+    {
+        // The twin pans to the centre unmodulated, so the filter's own L/R difference (the cutoff
+        // glides in after a reset) cancels out of the pan measured.
+        UnitRig rig, twin;
+        rig.set ("_pan", c.pan);
+        rig.set ("_pan_mod1", c.depth);
+        rig.rig.setModulation (c.modulation);
 
-    EXPECT_LT (katest::Measure::rms (signal, 1, 0, 256), 0.1 * katest::Measure::rms (signal, 0, 0, 256));
-    const int tail = 44100 / 2;
-    EXPECT_NEAR (katest::Measure::rms (signal, 1, length - tail) / katest::Measure::rms (signal, 0, length - tail), 1.0, 0.01);
+        const auto panDb = [&] (int numSamples)
+        {
+            double ratios[2];
+            for (auto* r : { &rig, &twin })
+            {
+                auto signal = katest::Signals::make (2, numSamples);
+                katest::Signals::sine (signal, 300.0, 44100.0, 0.3f);
+                r->rig.run (signal);
+                const int last = juce::jmin (numSamples, 512);
+                ratios[r == &rig ? 0 : 1] = decibels (katest::Measure::rms (signal, 1, numSamples - last) / katest::Measure::rms (signal, 0, numSamples - last));
+            }
+            return ratios[0] - ratios[1];
+        };
+
+        if (c.runFirst)
+            panDb (44100);
+        rig.unit.reset();
+        twin.unit.reset();
+        const double first = panDb (512);
+        const double steady = panDb (44100);
+        EXPECT_NEAR (first, steady, 0.1) << "pan " << c.pan << ", depth " << c.depth << ", running " << c.runFirst;
+    }
+}
+
+TEST (KaDual_UnitProcess, LadderDecaysToSilenceBelowFullResonanceAndRingsAtIt)
+{
+    // A noise burst, then 5 s of silence at unit level 1 (+24 dB). Below the top of the resonance
+    // knob the ladder must die away at every cutoff (no quantiser keeping it alive, no oscillation
+    // near the top of the range); at the top (r = 1.05) it keeps ringing by design.
+    struct Case
+    {
+        double rate;
+        float cutoff, resonance;
+    };
+    std::vector<Case> cases;
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const float cutoff : { 1.0f, 0.5f })
+            for (const float resonance : { 0.6f, 0.9f, 0.99f, 1.0f })
+                cases.push_back ({ rate, cutoff, resonance });
+
+    for (const auto& c : cases)
+    {
+        UnitRig rig (c.rate, 512);
+        rig.set ("_cf", c.cutoff);
+        rig.set ("_reso", c.resonance);
+        rig.set ("_level", 1.0f);
+
+        const int burst = (int) (0.1 * c.rate), length = burst + (int) (5.1 * c.rate);
+        auto signal = katest::Signals::make (2, length);
+        auto noise = katest::Signals::make (2, burst);
+        katest::Signals::noise (noise, 0.5f);
+        for (int ch = 0; ch < 2; ++ch)
+            signal.copyFrom (ch, 0, noise, ch, 0, burst);
+        rig.rig.run (signal);
+
+        const int tail = (int) (0.1 * c.rate);
+        const float peak = juce::jmax (katest::Measure::peak (signal, 0, length - tail), katest::Measure::peak (signal, 1, length - tail));
+        const std::string what = "rate " + std::to_string ((int) c.rate) + ", cutoff " + std::to_string (c.cutoff) + ", resonance " + std::to_string (c.resonance);
+        if (c.resonance < 1.0f)
+            EXPECT_LT (decibels (peak), -140.0) << what;
+        else
+            EXPECT_GT (decibels (peak), -20.0) << what;
+    }
 }
 
 TEST (KaDual_UnitProcess, ModulationReachesCutoffOffsetAndLevel)

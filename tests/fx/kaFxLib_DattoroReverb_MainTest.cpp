@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 constexpr double rate = 44100.0;
@@ -523,3 +526,22 @@ TEST_F (ReverbSlotFixture, SwitchingAndProcessingAllocateNothing)
     EXPECT_EQ (counter.count(), 0u);
 }
 } // namespace
+
+TEST_F (ReverbFixture, TankFeedbackStaysASaturationUnderAHugeInput)
+{
+    // The tank's feedback passes the Pade tanh; beyond +-4.97 that form grows (x / 28) and at last
+    // overflows, so a loud input would recirculate louder than it came in instead of saturating.
+    rig.prepare (reverb);
+    auto signal = katest::Signals::make (2, (int) (0.5 * rate));
+    katest::Signals::sine (signal, 1000.0, rate, 1000.0f);
+    float largest = 0.0f;
+    rig.run (reverb, signal, 512, [&]
+             {
+                 for (int side = 0; side < 2; ++side)
+                 {
+                     const float f = reverb.getTank().getFeedback (side);
+                     largest = std::isfinite (f) ? juce::jmax (largest, std::abs (f)) : std::numeric_limits<float>::infinity();
+                 } });
+    EXPECT_LE (largest, 1.0f);
+    EXPECT_GT (largest, 0.9f);
+}

@@ -2,6 +2,7 @@
 #include "fx/KaFxLib_FxSlotUnit.h"
 #include "support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
+#include "support/FxUnitRig.h"
 #include "support/Measure.h"
 #include "support/Signals.h"
 
@@ -341,3 +342,41 @@ TEST_F (DelaySlotFixture, OneChannelBlocksStillRun)
     }
 }
 } // namespace
+
+TEST (kaFxLib_MultiTypeDelay, FeedbackSaturatesAHugeEchoInsteadOfPassingItOn)
+{
+    // A 10 ms burst far above full scale comes out once dry and once as the first echo; every later
+    // pass goes through the feedback saturation, which stays within +-1 (2.1 after the output gain).
+    // The plain Pade form grows as x / 28 out there and would send a second echo of about 20.
+    const double rate = 44100.0;
+    const int burst = 441;
+    for (const int type : { 0, 1 })
+    {
+        kaFxLib_MultiTypeDelay unit (type);
+        unit.setParameter ("param1", 0.3f);
+        unit.setParameter ("param2", 0.3f);
+        unit.setParameter ("param3", 0.5f);
+        katest::FxUnitRig rig (rate, 512);
+        rig.prepare (unit);
+        rig.runSilence (unit, (int) rate); // the time glide settles
+
+        auto signal = katest::Signals::make (2, 5 * (int) rate);
+        auto loud = katest::Signals::make (2, burst);
+        katest::Signals::sine (loud, 1000.0, rate, 1000.0f);
+        for (int ch = 0; ch < 2; ++ch)
+            signal.copyFrom (ch, 0, loud, ch, 0, burst);
+        rig.run (unit, signal);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            // The first echo, then everything after it and the tone high-pass's tail.
+            int firstEcho = burst + 100;
+            while (firstEcho < signal.getNumSamples() && std::abs (signal.getSample (ch, firstEcho)) < 100.0f)
+                ++firstEcho;
+            ASSERT_LT (firstEcho, signal.getNumSamples()) << "type " << type << ", channel " << ch << ": no first echo";
+
+            const int after = firstEcho + burst + 2000;
+            EXPECT_LT (katest::Measure::peak (signal, ch, after), 4.0f) << "type " << type << ", channel " << ch;
+        }
+    }
+}

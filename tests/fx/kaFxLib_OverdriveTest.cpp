@@ -189,3 +189,31 @@ TEST (kaFxLib_ToneStages, PreparationGlidesThePositionsInFromZero)
         expectStage (rig.filterChainA, 1, false, 16000.0, 96000.0, "low-pass at 1");
     }
 }
+
+TEST (kaFxLib_Overdrive, FullDrivePeakGrowsSmoothlyWithHotInput)
+{
+    // At full drive a 2.0 sine takes the shaper to 3 pi, where its Pade sine would reach about -6.8
+    // rather than fold back: the peak must stay near the fold's 2 / norm all the way from 1.75.
+    const double rate = 44100.0;
+    double previous = 0.0;
+    for (const float amplitude : { 1.75f, 1.8f, 1.85f, 1.9f, 1.95f, 2.0f })
+    {
+        kaFxLib_Overdrive unit;
+        unit.setParameter (param1, 1.0f);
+        unit.setParameter (param2, 0.0f);
+        unit.setParameter (param3, 1.0f);
+        unit.setParameter (param4, 1.0f);
+        katest::FxUnitRig rig (rate, 256);
+        rig.prepare (unit);
+
+        auto signal = katest::Signals::make (2, 8820);
+        katest::Signals::sine (signal, 220.0, rate, amplitude);
+        rig.run (unit, signal);
+
+        const double peak = katest::Measure::peak (signal, 0, 4410);
+        EXPECT_LT (peak, 2.0 * 1.15) << "input " << amplitude;
+        if (previous > 0.0)
+            EXPECT_NEAR (katest::Measure::toDb (peak / previous), 0.0, 1.0) << "input " << amplitude;
+        previous = peak;
+    }
+}

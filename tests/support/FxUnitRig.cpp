@@ -1,4 +1,5 @@
 #include "support/FxUnitRig.h"
+#include "fx/kaFx_FeedbackSaturation.h"
 
 namespace katest
 {
@@ -6,7 +7,7 @@ FxUnitRig::FxUnitRig (double rate, int block, float mix, int channels)
     : sampleRate (rate)
     , blockSize (block)
     , numChannels (juce::jlimit (1, 2, channels))
-    , shaper (&juce::dsp::FastMathApproximations::tanh<float>)
+    , shaper (&kaFx_saturatingTanh)
     , dry (2, block)
     , dryBlock (dry)
 {
