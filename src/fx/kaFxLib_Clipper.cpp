@@ -58,6 +58,10 @@ float kaFxLib_Clipper::curve (float u) noexcept
 {
     using Fast = juce::dsp::FastMathApproximations;
 
+    // The limited curve is already +-1 long before 1000, but the fast approximations' powers
+    // overflow to NaN from about 18000 on, so a hot input must not reach them.
+    u = juce::jlimit (-1000.0f, 1000.0f, u);
+
     const float g = Fast::exp (-4.0f * u * u);
     const float f8 = Fast::sin (25.132741f * u);
     const float f9 = Fast::sin ((2.0f * u * 3.0f + 3.0f * u) * 3.1415927f);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 const juce::String param1 ("param1"), param2 ("param2"), param3 ("param3"), param4 ("param4");
@@ -26,6 +28,15 @@ TEST (kaFxLib_Clipper, FixedCurveAtTheSmallestClip)
     };
     for (const auto& c : cases)
         EXPECT_NEAR (kaFxLib_Clipper::curve (c.cv * c.input), c.output, 1.0e-4f) << "cv " << c.cv << ", input " << c.input;
+}
+
+TEST (kaFxLib_Clipper, HotInputStaysLimitedInsteadOfTurningNonFinite)
+{
+    for (const float u : { 0.31f, 1.0f, 1.0e3f, 1.8e4f, 2.0e4f, 1.0e5f, 1.0e10f, std::numeric_limits<float>::max() })
+    {
+        EXPECT_EQ (kaFxLib_Clipper::curve (u), -1.0f) << "u " << u;
+        EXPECT_EQ (kaFxLib_Clipper::curve (-u), 1.0f) << "u " << -u;
+    }
 }
 
 TEST (kaFxLib_Clipper, ClipAndLevelControls)
