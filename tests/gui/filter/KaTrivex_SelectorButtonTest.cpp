@@ -438,3 +438,53 @@ KATEST_GALLERY_SHEET (KaTrivex_FilterModeButton)
         sheet.newRow();
     }
 }
+
+namespace
+{
+/** One sheet per row selector at its size on its page: each button lit, with two base colours,
+    then the second button under the pointer and pressed, and the selector disabled. */
+void addRowSelectorSheet (const char* kindName, int width, int height)
+{
+    katest::Gallery::add (kindName, [kindName, width, height] (katest::GallerySheet& sheet)
+                          {
+        using katest::WidgetState;
+        const auto& kind = *std::find_if (kinds().begin(), kinds().end(), [&] (const Kind& k) { return juce::String (k.name) == kindName; });
+
+        for (const auto base : { defaultBase, juce::Colour (0xffd2a059) })
+        {
+            for (int lit = 0; lit < kind.captions.size(); ++lit)
+            {
+                auto selector = kind.make();
+                selector->setSize (width, height);
+                selector->setBaseColour (base);
+                selector->getButton (lit).setToggleState (true, juce::dontSendNotification);
+                sheet.add (kind.captions[lit] + " lit", katest::renderComponent (*selector, 2.0f));
+            }
+
+            for (const auto state : { WidgetState::hover, WidgetState::pressed, WidgetState::disabled })
+            {
+                auto selector = kind.make();
+                selector->setSize (width, height);
+                selector->setBaseColour (base);
+                selector->getButton (0).setToggleState (true, juce::dontSendNotification);
+                juce::Component* target = &selector->getButton (1);
+                if (state == WidgetState::disabled)
+                    target = selector.get();
+                const katest::ScopedWidgetState scoped (*target, state);
+                sheet.add (kind.captions[1] + " " + katest::toString (state), katest::renderComponent (*selector, 2.0f));
+            }
+            sheet.newRow();
+        } });
+}
+
+const bool rowSelectorSheets = []
+{
+    addRowSelectorSheet ("KaTrivex_PrePostButton", 100, 30);
+    addRowSelectorSheet ("KaTrivex_SVF_FilterTypeButton", 100, 30);
+    addRowSelectorSheet ("KaTrivex_Dual_FilterSlopeButton", 100, 20);
+    addRowSelectorSheet ("KaTrivex_Dual_FilterTypeButton", 100, 20);
+    addRowSelectorSheet ("KaTrivex_Dual_FilterRoutingButton", 120, 30);
+    addRowSelectorSheet ("KaTrivex_FilterMode_Reso_ModeButton", 200, 30);
+    return true;
+}();
+} // namespace
