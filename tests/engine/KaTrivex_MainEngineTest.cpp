@@ -173,6 +173,25 @@ TEST_F (MainEngineTest, TempoAtOrBelowZeroIsIgnoredAndANullPlayHeadMeansStopped)
     EXPECT_EQ (runner.engine.lastBpm, 140.0f);
 }
 
+TEST_F (MainEngineTest, AHostWithoutTempoMeansOneHundredAndTwentyBpm)
+{
+    runner.prepare (48000.0, 256);
+    const int mode = selectPassThrough (runner);
+    runner.playHead.info.setBpm (juce::nullopt);
+
+    runner.runDc (0.0f, 1, 256);
+    EXPECT_EQ (runner.engine.lastBpm, 120.0f);
+    for (int m = 0; m < 5; ++m)
+        EXPECT_EQ (passThrough (m).lastBpm, 120.0f) << "mode " << m;
+
+    // The engine's own position steps follow that tempo too: the second half of a block twice the
+    // prepared size starts 256 samples at 120 BPM later.
+    runner.playHead.setPlaying (true);
+    runner.playHead.setPpqPosition (4.0);
+    runner.runDc (0.0f, 1, 512);
+    EXPECT_NEAR (passThrough (mode).lastPpq, 4.0f + 256.0f * 2.0f / 48000.0f, 1.0e-5f);
+}
+
 TEST_F (MainEngineTest, StaleDryAudioNeverReturnsWhenTheMixLeavesFullyWet)
 {
     runner.prepare (44100.0, 256);
@@ -182,7 +201,9 @@ TEST_F (MainEngineTest, StaleDryAudioNeverReturnsWhenTheMixLeavesFullyWet)
     runner.set ("filt_dw", 0.0f); // dry only
     runner.runDc (0.8f, 40, 256);
 
-    runner.set ("filt_dw", 1.0f); // the dry ring goes idle holding loud audio
+    // The audio goes on while the mix ramps to fully wet, so the ring goes idle holding it.
+    runner.set ("filt_dw", 1.0f);
+    runner.runDc (0.8f, 40, 256);
     runner.runDc (0.0f, 40, 256);
 
     runner.set ("filt_dw", 0.0f);

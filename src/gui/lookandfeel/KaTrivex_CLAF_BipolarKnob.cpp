@@ -107,15 +107,15 @@ void KaTrivex_CLAF_BipolarKnob::drawRotarySlider (juce::Graphics& g, int x, int,
     const auto name = slider.getName();
     const auto textColour = slider.findColour (juce::Slider::textBoxTextColourId);
 
-    // Captions are sized by point height, measured on the em.
+    // Plain font heights: these texts are sized to their strips, not on the em.
     g.setColour (textColour);
-    g.setFont (fontWithPointHeight ("Bold", 0.85f * n, juce::Font::bold));
+    g.setFont (juce::Font ("Bold", 0.85f * n, juce::Font::bold));
     g.drawFittedText (name, captionArea, juce::Justification::centred, 1, 0.5f);
 
     const auto labels = endLabelsFor (name);
     const auto labelArea = labelAreaFor (sliderBounds.getWidth(), sliderBounds.getHeight());
     g.setColour (textColour.withAlpha ((juce::uint8) 0xd9));
-    g.setFont (fontWithPointHeight ("Bold", labels.heightPerCaptionStrip * n, juce::Font::bold));
+    g.setFont (juce::Font ("Bold", labels.heightPerCaptionStrip * n, juce::Font::bold));
     g.drawFittedText (labels.left, labelArea, juce::Justification::left, 1, 0.5f);
     g.drawFittedText (labels.right, labelArea, juce::Justification::right, 1, 0.5f);
 }

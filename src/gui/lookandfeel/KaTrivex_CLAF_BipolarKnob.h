@@ -21,7 +21,7 @@ public:
     {
         const char* left;
         const char* right;
-        float heightPerCaptionStrip; // font point height as a share of the caption strip
+        float heightPerCaptionStrip; // font height as a share of the caption strip
     };
 
     /** End labels by component name (exact, case-sensitive). */

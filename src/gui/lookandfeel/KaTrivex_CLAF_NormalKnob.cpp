@@ -155,11 +155,11 @@ void KaTrivex_CLAF_NormalKnob::drawRotarySlider (juce::Graphics& g, int x, int, 
     const auto name = slider.getName();
     g.setColour (slider.findColour (juce::Slider::textBoxTextColourId));
 
-    // Captions are sized by point height, measured on the em.
+    // Plain font heights: these texts are sized to their strips, not on the em.
     if (name == "SVF_MODE")
     {
         const auto letterStrip = H - (int) (0.8f * (float) H);
-        g.setFont (fontWithPointHeight ("Bold", 0.57f * (float) letterStrip, juce::Font::bold));
+        g.setFont (juce::Font ("Bold", 0.57f * (float) letterStrip, juce::Font::bold));
         g.drawFittedText ("BP", captionArea, juce::Justification::centredBottom, 1, 0.3f);
         const juce::Rectangle<int> bottomStrip (1, (int) (0.8f * (float) H), juce::jmax (W - 2, 0), juce::jmax (letterStrip, 0));
         g.drawFittedText ("LP", bottomStrip, juce::Justification::bottomLeft, 1, 0.3f);
@@ -167,7 +167,7 @@ void KaTrivex_CLAF_NormalKnob::drawRotarySlider (juce::Graphics& g, int x, int, 
     }
     else
     {
-        g.setFont (fontWithPointHeight ("Bold", 0.8f * (float) captionArea.getHeight(), juce::Font::bold));
+        g.setFont (juce::Font ("Bold", 0.8f * (float) captionArea.getHeight(), juce::Font::bold));
         g.drawFittedText (name, captionArea, juce::Justification::centred, 1, 0.5f);
     }
 }

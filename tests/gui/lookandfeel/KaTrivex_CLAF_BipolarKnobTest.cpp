@@ -116,7 +116,7 @@ TEST_F (BipolarFixture, EndLabelsByName)
     {
         const char* name;
         const char* labels;
-        float points; // end-label point height for n = 13
+        float height; // end-label font height for n = 13
     };
     const Case cases[]{
         { "Pan", "L|R", 10.4f },
@@ -139,14 +139,14 @@ TEST_F (BipolarFixture, EndLabelsByName)
         const auto& title = rec.texts[0];
         EXPECT_EQ (title.colour, caption);
         EXPECT_EQ (title.font.getTypefaceName(), "Bold");
-        EXPECT_NEAR (title.font.getHeight(), KaCLAF_Base::fontHeightForPoints ("Bold", 11.05f), 1.0e-4f) << c.name;
+        EXPECT_NEAR (title.font.getHeight(), 11.05f, 1.0e-4f) << c.name;
 
         const auto &left = rec.texts[1], &right = rec.texts[2];
         for (const auto* t : { &left, &right })
         {
             EXPECT_EQ (t->colour, caption.withAlpha ((juce::uint8) 0xd9)) << c.name;
             EXPECT_TRUE (t->font.isBold());
-            EXPECT_NEAR (t->font.getHeight(), KaCLAF_Base::fontHeightForPoints ("Bold", c.points), 1.0e-4f) << c.name;
+            EXPECT_NEAR (t->font.getHeight(), c.height, 1.0e-4f) << c.name;
             EXPECT_GT (t->bounds.getCentreY(), 58.0f) << c.name << " in the strip below the knob";
         }
         EXPECT_LT (left.bounds.getX(), 10.0f) << c.name;

@@ -59,14 +59,14 @@ TEST_F (KnobFixture, GeometryOfASixtyBySeventyKnob)
     EXPECT_FLOAT_EQ (laf.getBracketThickness(), 1.0f); // 0.015 * 58 is below 1
 }
 
-TEST_F (KnobFixture, CaptionIsTenPointFourPointsOnTheEm)
+TEST_F (KnobFixture, CaptionFontIsTenPointFourHigh)
 {
     const auto rec = record();
     ASSERT_EQ (rec.texts.size(), 1u);
     EXPECT_EQ (rec.texts[0].text, "Cutoff");
     EXPECT_EQ (rec.texts[0].font.getTypefaceName(), "Bold");
     EXPECT_TRUE (rec.texts[0].font.isBold());
-    EXPECT_NEAR (rec.texts[0].font.getHeight(), 10.4f * 2400.0f / 2048.0f, 1.0e-4f); // 12.1875
+    EXPECT_NEAR (rec.texts[0].font.getHeight(), 10.4f, 1.0e-4f) << "a plain height, 0.8 x 13, not 10.4 points on the em";
     EXPECT_EQ (rec.texts[0].colour, juce::Colour (0xffcccccc));
 }
 
@@ -163,7 +163,7 @@ TEST_F (KnobFixture, SvfModeShowsTheFilterTypesInsteadOfTheCaption)
     knob.setName ("SVF_MODE");
     const auto rec = record();
     EXPECT_EQ (rec.allText(), "BP|LP|HP");
-    const auto expectedHeight = 0.57f * (70.0f - 56.0f) * 2400.0f / 2048.0f; // strip H - (int) (0.8 H)
+    const auto expectedHeight = 0.57f * (70.0f - 56.0f); // plain height; strip H - (int) (0.8 H)
     for (const auto& t : rec.texts)
         EXPECT_NEAR (t.font.getHeight(), expectedHeight, 1.0e-4f) << t.text;
     const auto bp = rec.findText ("BP"), lp = rec.findText ("LP"), hp = rec.findText ("HP");
