@@ -21,7 +21,8 @@ struct StepRateRig : katest::LookAndFeelRig<KaModule_CLAF_StepRateModeButton>
     }
 };
 
-bool near (juce::Rectangle<float> a, juce::Rectangle<float> b, float tolerance = 1.0e-3f)
+/** Equal within float noise (strokes come back a few ulps off the pixel grid). */
+bool nearRect (juce::Rectangle<float> a, juce::Rectangle<float> b, float tolerance = 1.0e-3f)
 {
     return std::abs (a.getX() - b.getX()) < tolerance && std::abs (a.getY() - b.getY()) < tolerance
            && std::abs (a.getRight() - b.getRight()) < tolerance && std::abs (a.getBottom() - b.getBottom()) < tolerance;
@@ -82,9 +83,9 @@ TEST (KaModule_CLAF_StepRateModeButton, ActiveSegmentFilledOtherOutlinedMirrored
         const auto paths = rec.fillsOfKind (RecordedFill::Kind::path);
         ASSERT_EQ (paths.size(), 2u) << what;
         EXPECT_EQ (paths[0].colour(), buttonOn) << what;
-        EXPECT_TRUE (near (paths[0].bounds, c.on ? rightSeg : leftSeg)) << what << " filled " << paths[0].bounds.toString();
+        EXPECT_TRUE (nearRect (paths[0].bounds, c.on ? rightSeg : leftSeg)) << what << " filled " << paths[0].bounds.toString();
         EXPECT_EQ (paths[1].colour(), c.outline) << what;
-        EXPECT_TRUE (near (paths[1].bounds, (c.on ? leftSeg : rightSeg).expanded (0.5f))) << what << " outlined " << paths[1].bounds.toString();
+        EXPECT_TRUE (nearRect (paths[1].bounds, (c.on ? leftSeg : rightSeg).expanded (0.5f))) << what << " outlined " << paths[1].bounds.toString();
 
         const auto [zero, one] = labels (rec);
         ASSERT_TRUE (zero != nullptr && one != nullptr) << what;
