@@ -1,6 +1,10 @@
 #include "gui/lookandfeel/KaModule_CLAF_FlatMenu.h"
 #include "gui/lookandfeel/KaModule_CLAF_FlatPushButton.h"
 #include "gui/lookandfeel/KaModule_CLAF_LockButton.h"
+#include "gui/lookandfeel/KaModule_CLAF_MPE_PresetButton.h"
+#include "gui/lookandfeel/KaModule_CLAF_MPE_SyncButton.h"
+#include "gui/lookandfeel/KaModule_CLAF_PushButton.h"
+#include "gui/lookandfeel/KaModule_CLAF_SeqDirButton.h"
 #include "gui/lookandfeel/KaModule_CLAF_StepOnOffButton.h"
 #include "gui/lookandfeel/KaModule_CLAF_StepRateModeButton.h"
 #include "gui/lookandfeel/KaModule_CLAF_UnitPanel.h"
@@ -39,6 +43,31 @@ void addButtonRows (katest::GallerySheet& sheet, juce::LookAndFeel& laf, const j
         sheet.addStates (caption + (on ? " on" : ""), b);
         b.setLookAndFeel (nullptr);
     }
+}
+
+/** A row of joined buttons as a panel lays them out, the `selected` one on. */
+void addJoinedRow (katest::GallerySheet& sheet, juce::LookAndFeel& laf, const juce::String& caption, const std::vector<std::pair<juce::String, int>>& buttons, int h, const std::function<void (juce::TextButton&)>& colour, int selected = -1)
+{
+    juce::Component row;
+    juce::OwnedArray<juce::TextButton> owned;
+    int x = 0;
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        auto* b = owned.add (new juce::TextButton (buttons[i].first));
+        b->setLookAndFeel (&laf);
+        b->setBounds (x, 0, buttons[i].second, h);
+        b->setToggleState ((int) i == selected, juce::dontSendNotification);
+        colour (*b);
+        x += buttons[i].second;
+        row.addAndMakeVisible (b);
+    }
+    const int first = 0, last = (int) buttons.size() - 1;
+    for (int i = 0; i <= last; ++i)
+        owned[i]->setConnectedEdges ((i > first ? juce::Button::ConnectedOnLeft : 0) | (i < last ? juce::Button::ConnectedOnRight : 0));
+    row.setSize (x, h);
+    sheet.add (caption, katest::renderComponent (row, 2.0f));
+    for (auto* b : owned)
+        b->setLookAndFeel (nullptr);
 }
 
 /** A popup menu as a combo box opens it: background, then rows of every kind. */
@@ -154,4 +183,49 @@ KATEST_GALLERY_SHEET (KaModule_CLAF_StepOnOffButton)
     for (auto size : { juce::Point<int> (20, 10), juce::Point<int> (40, 12) })
         addButtonRows (sheet, laf, "Step OnOff " + size.toString(), {}, size.x, size.y, [] (juce::TextButton& b)
                        { colourButton (b, base.withAlpha ((juce::uint8) 0x33), katest::designBrighter (base, 0.2f), {}, {}); });
+}
+
+KATEST_GALLERY_SHEET (KaModule_CLAF_MPE_PresetButton)
+{
+    KaModule_CLAF_MPE_PresetButton laf;
+    addJoinedRow (sheet, laf, "preset row", { { "<", 30 }, { "Init", 120 }, { ">", 30 } }, 20, lightPushColours);
+    addJoinedRow (sheet, laf, "long name", { { "<", 30 }, { "A preset name far too long to fit in one line", 120 }, { ">", 30 } }, 20, lightPushColours);
+    sheet.newRow();
+    addButtonRows (sheet, laf, "'<'", "<", 30, 20, lightPushColours, juce::Button::ConnectedOnRight);
+    addButtonRows (sheet, laf, "'Preset'", "Preset", 120, 20, lightPushColours, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
+    addButtonRows (sheet, laf, "'>'", ">", 30, 20, lightPushColours, juce::Button::ConnectedOnLeft, false);
+}
+
+KATEST_GALLERY_SHEET (KaModule_CLAF_PushButton)
+{
+    KaModule_CLAF_PushButton laf;
+    addJoinedRow (sheet, laf, "point row", { { "R", 30 }, { "C", 30 }, { "<", 30 }, { ">", 30 } }, 20, lightPushColours);
+    sheet.newRow();
+    addButtonRows (sheet, laf, "'R'", "R", 30, 20, lightPushColours, juce::Button::ConnectedOnRight, false);
+    addButtonRows (sheet, laf, "'C'", "C", 30, 20, lightPushColours, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight, false);
+    addButtonRows (sheet, laf, "'<'", "<", 30, 20, lightPushColours, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
+    addButtonRows (sheet, laf, "'>'", ">", 30, 20, lightPushColours, juce::Button::ConnectedOnLeft, false);
+}
+
+KATEST_GALLERY_SHEET (KaModule_CLAF_MPE_SyncButton)
+{
+    KaModule_CLAF_MPE_SyncButton laf;
+    const auto colours = [] (juce::TextButton& b)
+    { colourButton (b, juce::Colour (0xff505050), juce::Colour (0xffdddddd), juce::Colour (0xff575757), juce::Colour (0xffdddddd)); };
+    addButtonRows (sheet, laf, "Sync 50 x 20", "Sync", 50, 20, colours);
+    addButtonRows (sheet, laf, "Sync connected left", "Sync", 50, 20, colours, juce::Button::ConnectedOnLeft, false);
+}
+
+KATEST_GALLERY_SHEET (KaModule_CLAF_SeqDirButton)
+{
+    KaModule_CLAF_SeqDirButton laf;
+    const auto colours = [] (juce::TextButton& b)
+    { colourButton (b, juce::Colour (0x00dddddd), juce::Colour (0xffdddddd), juce::Colour (0xffdddddd), juce::Colour (0xff080808)); };
+    const std::vector<std::pair<juce::String, int>> segments{ { ">", 30 }, { "<", 30 }, { "><1", 30 }, { "><2", 30 }, { "R1", 30 }, { "R2", 30 } };
+    addJoinedRow (sheet, laf, "direction, '>' selected", segments, 18, colours, 0);
+    addJoinedRow (sheet, laf, "direction, 'R1' selected", segments, 18, colours, 4);
+    sheet.newRow();
+    addButtonRows (sheet, laf, "'>'", ">", 30, 18, colours, juce::Button::ConnectedOnRight);
+    addButtonRows (sheet, laf, "'><1'", "><1", 30, 18, colours, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
+    addButtonRows (sheet, laf, "'R2'", "R2", 30, 18, colours, juce::Button::ConnectedOnLeft);
 }
