@@ -106,7 +106,8 @@ void KaEnvF_Main::resized()
 void KaEnvF_Main::updateLayout()
 {
     const int w = getWidth(), h = getHeight();
-    const auto frac = [] (float k, int x) { return (int) (k * (float) x); };
+    const auto frac = [] (float k, int x)
+    { return (int) (k * (float) x); };
 
     layoutBounds = { 0, 0, w, h };
     layoutBoundsF = layoutBounds.toFloat();

@@ -6,9 +6,7 @@
 
 const juce::StringArray& KaLfo_Main::getSyncRateNames()
 {
-    static const juce::StringArray names{ "16/1", "8/1",  "4/1",  "2/1D", "4/1T", "2/1",   "1/1D",  "2/1T", "1/1",
-                                          "1/2D", "1/1T", "1/2",  "1/4D", "1/2T", "1/4",   "1/8D",  "1/4T", "1/8",
-                                          "1/16D", "1/8T", "1/16", "1/32D", "1/16T", "1/32", "1/64D", "1/32T", "1/64" };
+    static const juce::StringArray names{ "16/1", "8/1", "4/1", "2/1D", "4/1T", "2/1", "1/1D", "2/1T", "1/1", "1/2D", "1/1T", "1/2", "1/4D", "1/2T", "1/4", "1/8D", "1/4T", "1/8", "1/16D", "1/8T", "1/16", "1/32D", "1/16T", "1/32", "1/64D", "1/32T", "1/64" };
     return names;
 }
 
@@ -216,9 +214,21 @@ void KaLfo_Main::paint (juce::Graphics& g)
     g.fillRoundedRectangle (juce::Rectangle<int> (t.getX() + 1, t.getY(), juce::jmax (0, t.getWidth() - 2), t.getHeight()).toFloat(), 4.0f);
 
     g.setColour (base.brighter (0.6f).withAlpha ((juce::uint8) 0xb3));
-    g.setFont (juce::Font ("Medium", 0.9f * (float) layout.rateReadoutArea.getHeight(), juce::Font::bold));
-    g.drawFittedText (rateText, layout.rateReadoutArea, juce::Justification::centred, 1, 0.3f);
-    g.drawFittedText (phaseText, layout.phaseReadoutArea, juce::Justification::centred, 1, 0.3f);
+    const juce::Font font ("Medium", 0.9f * (float) layout.rateReadoutArea.getHeight(), juce::Font::bold);
+    drawReadout (g, rateText, layout.rateReadoutArea, font);
+    drawReadout (g, phaseText, layout.phaseReadoutArea, font);
+}
+
+void KaLfo_Main::drawReadout (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Font font)
+{
+    // A text too long even at the narrowest squeeze gets a smaller font rather than an ellipsis.
+    constexpr float minimumHorizontalScale = 0.3f;
+    const float squeezedWidth = font.getStringWidthFloat (text) * minimumHorizontalScale;
+    if (squeezedWidth > (float) area.getWidth() && squeezedWidth > 0.0f)
+        font.setHeight (font.getHeight() * 0.97f * (float) area.getWidth() / squeezedWidth);
+
+    g.setFont (font);
+    g.drawFittedText (text, area, juce::Justification::centred, 1, minimumHorizontalScale);
 }
 
 void KaLfo_Main::resized()
@@ -235,7 +245,8 @@ void KaLfo_Main::resized()
 void KaLfo_Main::updateLayout()
 {
     const int w = getWidth(), h = getHeight();
-    const auto frac = [] (float k, int x) { return (int) (k * (float) x); };
+    const auto frac = [] (float k, int x)
+    { return (int) (k * (float) x); };
 
     layoutBounds = { 0, 0, w, h };
     layoutBoundsF = layoutBounds.toFloat();

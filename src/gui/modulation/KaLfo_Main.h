@@ -72,6 +72,7 @@ public:
 private:
     void setupKnob (juce::Slider& knob, const juce::String& name, const juce::String& tooltip);
     void updateReadouts (int which);
+    static void drawReadout (juce::Graphics&, const juce::String& text, juce::Rectangle<int> area, juce::Font font);
 
     KaModule_CLAF_Knob1 knobLookAndFeel;
     KaModule_CLAF_FlatButton syncButtonLookAndFeel;

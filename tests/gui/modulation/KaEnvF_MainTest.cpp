@@ -66,7 +66,8 @@ TEST (KaEnvF_SignalDisp, EachLevelAddsAPointAndASweepHolds130)
 
 TEST (KaEnvF_SignalDisp, LevelOneRunsAlongTheTopAndZeroAlongTheBottom)
 {
-    const auto plotOf = [] (const Trace& t) { return t.trace.getPlotArea(); };
+    const auto plotOf = [] (const Trace& t)
+    { return t.trace.getPlotArea(); };
 
     Trace top;
     for (int i = 0; i < 10; ++i)

@@ -42,8 +42,14 @@ TEST (KaLfo_Main, ReadoutsShowRateAsDivisionOrHertzAndPhaseAsPercent)
         const char* text;
     };
     const Case rateCases[] = {
-        { true, 0.0, "16/1" },    { true, 0.5, "1/2T" },     { true, 0.999, "1/32T" },   { true, 1.0, "1/64" },
-        { false, 0.0, "0.01Hz" }, { false, 0.25, "0.066Hz" }, { false, 0.5, "0.447Hz" }, { false, 0.75, "2.99Hz" },
+        { true, 0.0, "16/1" },
+        { true, 0.5, "1/2T" },
+        { true, 0.999, "1/32T" },
+        { true, 1.0, "1/64" },
+        { false, 0.0, "0.01Hz" },
+        { false, 0.25, "0.066Hz" },
+        { false, 0.5, "0.447Hz" },
+        { false, 0.75, "2.99Hz" },
         { false, 1.0, "20Hz" },
     };
     for (const auto& c : rateCases)
@@ -137,7 +143,8 @@ TEST (KaLfo_Main, ClickingAWaveButtonWritesTheParameterAndTheLitOneStaysLit)
     auto& row = lfo.getWaveButtons();
     katest::SyntheticMouse mouse (lfo);
 
-    const auto centreOf = [&] (int wave) { return lfo.getLocalPoint (&row.getButton (wave), row.getButton (wave).getLocalBounds().getCentre()).toFloat(); };
+    const auto centreOf = [&] (int wave)
+    { return lfo.getLocalPoint (&row.getButton (wave), row.getButton (wave).getLocalBounds().getCentre()).toFloat(); };
 
     mouse.click (centreOf (6));
     EXPECT_EQ (tp.rangeValue ("m1_lfo_wave"), 6.0f);

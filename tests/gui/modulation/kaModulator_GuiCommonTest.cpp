@@ -63,7 +63,7 @@ TEST (kaModulator_GuiCommon, CenterSnapSliderSnapsStrictlyInsideTheFloatBounds)
         double attempted, expected;
     };
     const Case cases[] = {
-        { 0.48, 0.5 }, // above 0.47999998927116394
+        { 0.48, 0.5 },  // above 0.47999998927116394
         { 0.52, 0.52 }, // not below 0.5199999809265137
         { 0.4799999, 0.4799999 },
         { 0.5199999, 0.5 },
@@ -95,7 +95,7 @@ TEST (kaModulator_GuiCommon, PopupMenusAreSizedFromTheTopLevelComponent)
 
     const auto placement = panel.getMenuPlacement();
     EXPECT_EQ (placement.target, &panel);
-    EXPECT_EQ (placement.minimumWidth, 156); // 155.74
+    EXPECT_EQ (placement.minimumWidth, 156);      // 155.74
     EXPECT_EQ (placement.standardItemHeight, 36); // 35.55
     EXPECT_EQ (placement.maximumColumns, 16);
 
@@ -104,7 +104,8 @@ TEST (kaModulator_GuiCommon, PopupMenusAreSizedFromTheTopLevelComponent)
     int result = -1;
     juce::PopupMenu menu;
     menu.addItem (3, "Three");
-    EXPECT_TRUE (panel.showPopupMenu (dialogs, menu, [&] (int r) { result = r; }));
+    EXPECT_TRUE (panel.showPopupMenu (dialogs, menu, [&] (int r)
+                                      { result = r; }));
     EXPECT_EQ (result, -1) << "the answer arrives later, never from inside the call";
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (result, 3);
