@@ -190,4 +190,26 @@ BindingAuditReport auditBindings (const KaParamBinder& binder, const ParamDefTab
     }
     return report;
 }
+
+BindingAuditReport auditBindings (const std::vector<const KaParamBinder*>& binders, const ParamDefTable& table)
+{
+    BindingAuditReport report;
+
+    for (size_t i = 0; i < binders.size(); ++i)
+    {
+        if (binders[i] == nullptr)
+        {
+            report.problems.add ("binder " + juce::String ((int) i) + ": missing, its controls are not bound");
+            continue;
+        }
+
+        const auto part = auditBindings (*binders[i], table);
+        report.numBindings += part.numBindings;
+        report.ids.addArray (part.ids);
+        report.problems.addArray (part.problems);
+    }
+
+    report.ids.removeDuplicates (false);
+    return report;
+}
 } // namespace katest

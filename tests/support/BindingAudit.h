@@ -3,6 +3,8 @@
 #include "gui/KaParamBinder.h"
 #include "processor/ParamDefTable.h"
 
+#include <vector>
+
 namespace katest
 {
 /** What auditBindings found. Each problem starts with the parameter ID it concerns. */
@@ -31,10 +33,15 @@ struct BindingAuditReport
       control after a message pump, and a change of the control reaches the parameter.
     Moves each bound parameter and puts it back afterwards. Message thread. */
 [[nodiscard]] BindingAuditReport auditBindings (const KaParamBinder& binder, const ParamDefTable& table);
+
+/** auditBindings over every binder of a panel whose parts bind for themselves (knob units,
+    selectors), as one report; a missing binder is a problem. */
+[[nodiscard]] BindingAuditReport auditBindings (const std::vector<const KaParamBinder*>& binders, const ParamDefTable& table);
 } // namespace katest
 
 /** One audit case per panel: KATEST_EXPECT_CLEAN_AUDIT (panel.binder, tp.processor, 12) checks the
-    audit passes and the panel binds exactly that many distinct IDs. */
+    audit passes and the panel binds exactly that many distinct IDs. A panel with several binders
+    passes them all at once: KATEST_EXPECT_CLEAN_AUDIT (page.getBinders(), tp.processor, 19). */
 #define KATEST_EXPECT_CLEAN_AUDIT(binder, processor, expectedIdCount)                         \
     do                                                                                        \
     {                                                                                         \
