@@ -326,6 +326,13 @@ void KatrivexAudioProcessor::applyDepthCurve (bool on)
     engine->getAmp()->setDepthCurve (on);
 }
 
+void KatrivexAudioProcessor::setModDepExp (bool on)
+{
+    modDepExp = on;
+    if (engine != nullptr)
+        applyDepthCurve (on);
+}
+
 void KatrivexAudioProcessor::readStateXml (const juce::XmlElement* document)
 {
     if (document == nullptr || !document->getTagName().equalsIgnoreCase (stateRootTag))
@@ -450,17 +457,28 @@ void KatrivexAudioProcessor::parameterChanged (const juce::String& paramId, floa
 
     switch (own)
     {
-        case rndoptM: rndOptModKnobs = on; break;
-        case rndoptF: rndOptFxType = on; break;
+        case rndoptM:
+            rndOptModKnobs = on;
+            break;
+        case rndoptF:
+            rndOptFxType = on;
+            break;
         case rndrgF:
         case rndrgA:
         case rndrgM1:
         case rndrgM2:
         case rndrgF1:
-        case rndrgF2: randomRanges[(size_t) (own - rndrgF)] = newValue * newValue; break;
-        case inLock: inputLocked = on; break;
-        case outLock: outputLocked = on; break;
-        default: break;
+        case rndrgF2:
+            randomRanges[(size_t) (own - rndrgF)] = newValue * newValue;
+            break;
+        case inLock:
+            inputLocked = on;
+            break;
+        case outLock:
+            outputLocked = on;
+            break;
+        default:
+            break;
     }
 
     restartChangeTimers();
