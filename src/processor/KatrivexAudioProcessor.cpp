@@ -457,28 +457,17 @@ void KatrivexAudioProcessor::parameterChanged (const juce::String& paramId, floa
 
     switch (own)
     {
-        case rndoptM:
-            rndOptModKnobs = on;
-            break;
-        case rndoptF:
-            rndOptFxType = on;
-            break;
+        case rndoptM: rndOptModKnobs = on; break;
+        case rndoptF: rndOptFxType = on; break;
         case rndrgF:
         case rndrgA:
         case rndrgM1:
         case rndrgM2:
         case rndrgF1:
-        case rndrgF2:
-            randomRanges[(size_t) (own - rndrgF)] = newValue * newValue;
-            break;
-        case inLock:
-            inputLocked = on;
-            break;
-        case outLock:
-            outputLocked = on;
-            break;
-        default:
-            break;
+        case rndrgF2: randomRanges[(size_t) (own - rndrgF)] = newValue * newValue; break;
+        case inLock: inputLocked = on; break;
+        case outLock: outputLocked = on; break;
+        default: break;
     }
 
     restartChangeTimers();
