@@ -100,6 +100,9 @@ void KaFxLib_FxSlotUnit::prepare (juce::dsp::ProcessSpec spec)
     dryBlock.clear();
     passBlock = juce::dsp::AudioBlock<float> (passStorage, 2, (size_t) blockSize);
 
+    // From silence, as in a new slot: the gains a unit left for another rate would shape the new start.
+    inputGain.setGainLinear (0.0f);
+    outputGain.setGainLinear (0.0f);
     inputGain.prepare (spec);
     outputGain.prepare (spec);
 

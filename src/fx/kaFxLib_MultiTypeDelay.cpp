@@ -89,6 +89,8 @@ void kaFxLib_MultiTypeDelay::prepare (juce::dsp::ProcessSpec spec)
     feedback.reset ((int) std::floor (0.0001 * sampleRate));
     bandPassPosition.reset ((int) std::floor (0.00004 * sampleRate));
     timeChangeDip.reset ((int) std::floor (0.001 * sampleRate));
+    timeChangeDip.setCurrentAndTargetValue (1.0f); // the line starts empty: no time change to hide
+    reversePosition = silenceCount = 0;            // counted in samples of the old rate
 
     if (mode == pingPongMode)
         bandPass.prepare (spec.sampleRate);
