@@ -10,7 +10,9 @@
 
 /** One effect slot ("fx1" for slot index 0, "fx2" for 1): owns a unit of each of the 18 effect types,
     runs the selected one in place and wraps it with the on/off fade, the fade-in after a type change,
-    the dry/wet ramps, the dry copy, the shared delay memory and the host tempo.
+    the dry/wet ramps, the dry copy, the shared delay memory and the host tempo. The fades step once per
+    block but ramp per sample from the last block's gain; a running unit fades out for one block before
+    it is swapped for another type.
 
     Parameter changes may come from any thread; they only store values and requests, which the audio
     thread takes over at the start of its next block. */
