@@ -28,7 +28,7 @@ struct BindingAuditReport
     - the ID names a row;
     - a slider's range and interval are the row's;
     - a combo box had end + 1 items with IDs 1..end + 1 when it was bound, and still has;
-    - a button's row is 0..1 step 1;
+    - a button's row is 0..1, step 1 or continuous (a button writes 0 or 1);
     - a host change, made on the message thread and again from another thread, reaches the
       control after a message pump, and a change of the control reaches the parameter.
     Moves each bound parameter and puts it back afterwards. Message thread. */
