@@ -343,6 +343,20 @@ TEST (MultiSlider_MouseCover, ThePanelDismissesItsOpenPopupWhenItGoes)
     EXPECT_TRUE (rig.fakes.callOut.shown.empty()) << "the call-out closes with the panel";
 }
 
+TEST (MultiSlider_MouseCover, HoveringAfterAReleaseThatNeverArrivedSetsNothing)
+{
+    RowRig rig;
+    katest::SyntheticMouse mouse (*rig.row);
+    mouse.press (rig.row->at (2, 0.5f));
+    ASSERT_NEAR (rig.level (2), 0.5, 0.02);
+
+    // The button goes up elsewhere; the pointer then hovers over the row.
+    juce::ModifierKeys::currentModifiers = {};
+    const auto p = rig.row->at (5, 0.8f);
+    rig.row->mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, rig.row.get(), rig.row.get(), juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false));
+    EXPECT_EQ (rig.level (5), 0.0);
+}
+
 TEST (MultiSlider_MouseCover, TheWheelMovesTheStepUnderThePointer)
 {
     RowRig rig;
