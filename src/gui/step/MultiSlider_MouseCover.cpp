@@ -68,7 +68,9 @@ void MultiSlider_MouseCover::handleStepMouse (const juce::MouseEvent& e)
     if (isPopupClick())
         return;
 
-    if (!buttonHeldOnPanel)
+    // A release that never reached the panel (it was hidden mid-gesture) must not leave hovering
+    // painting levels: the button has to be down now as well.
+    if (!buttonHeldOnPanel || !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
     {
         releaseAllSteps (e);
         return;
