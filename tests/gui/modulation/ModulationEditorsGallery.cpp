@@ -1,5 +1,7 @@
 #include "gui/modulation/KaEnvF_Main.h"
 #include "gui/modulation/KaLfo_Main.h"
+#include "gui/modulation/KaMPE_MainPanel.h"
+#include "support/FakePorts.h"
 #include "support/Gallery.h"
 #include "support/TestProcessor.h"
 
@@ -53,7 +55,48 @@ void addEnvF (katest::GallerySheet& sheet, const juce::String& caption, int widt
     envf.getKnob (2).setValue (0.2);
     sheet.add (caption, katest::renderComponent (envf, 2.0f));
 }
+/** An envelope editor of 600 x 300 with `points` (x, y, break) drawn, the bar at `position`. */
+void addMpEnv (katest::GallerySheet& sheet, const juce::String& caption, std::initializer_list<std::tuple<float, float, bool>> points, bool sync, double position, juce::Colour base, const juce::String& name)
+{
+    katest::TestProcessor tp;
+    katest::FakePorts fakes;
+    KaMPE_MainPanel env (fakes.ports());
+    env.attachToState (*tp.processor.parameterState, 0);
+    env.setSize (600, 300);
+    env.setEngine (nullptr);
+    if (base != env.getBaseColour())
+        env.setBaseColour (base);
+
+    juce::ValueTree tree ("parent");
+    int i = 0;
+    for (const auto& [x, y, isBreak] : points)
+    {
+        juce::ValueTree child ("poinst" + juce::String (++i));
+        child.setProperty ("xfactor", (double) x, nullptr);
+        child.setProperty ("yfactor", (double) y, nullptr);
+        child.setProperty ("breakflag", isBreak, nullptr);
+        tree.appendChild (child, nullptr);
+    }
+    if (name.isNotEmpty())
+        tree.setProperty ("presetname", name, nullptr);
+    env.setState (tree);
+    env.syncButton.setToggleState (sync, juce::sendNotificationSync);
+
+    env.envPanel.getField().getFallbackPositionValue() = position;
+    katest::TestProcessor::pumpMessages (150);
+    sheet.add (caption, katest::renderComponent (env, 2.0f));
+}
 } // namespace
+
+KATEST_GALLERY_SHEET (KaMPE_MainPanel)
+{
+    const juce::Colour base (0xff59bed2);
+    addMpEnv (sheet, "new editor", { { 0.0f, 1.0f, true } }, false, 0.0, base, {});
+    addMpEnv (sheet, "ramp down, bar at 30%", { { 0.0f, 0.0f, true }, { 1.0f, 1.0f, true } }, false, 0.3, base, "Ramp");
+    sheet.newRow();
+    addMpEnv (sheet, "curve points, sync 1/4", { { 0.0f, 0.8f, true }, { 0.2f, 0.1f, false }, { 0.45f, 0.6f, true }, { 0.6f, 0.05f, false }, { 0.75f, 0.9f, false }, { 0.9f, 0.3f, true } }, true, 0.6, base, "Swells");
+    addMpEnv (sheet, "orange, starts off the edge", { { 0.2f, 0.3f, true }, { 0.5f, 0.7f, true }, { 0.8f, 0.2f, false } }, false, 0.95, orange, "A rather long preset name here");
+}
 
 KATEST_GALLERY_SHEET (KaLfo_Main)
 {

@@ -1,0 +1,201 @@
+#include "KaModPresetMenu.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace
+{
+int compareUpper (const juce::File& a, const juce::File& b)
+{
+    return a.getFullPathName().toUpperCase().compare (b.getFullPathName().toUpperCase());
+}
+
+void sortByPath (juce::Array<juce::File>& files)
+{
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+                      { return compareUpper (a, b) < 0; });
+}
+
+bool isHidden (const juce::File& f)
+{
+    return f.getFileName().startsWithChar ('.') || f.isHidden();
+}
+
+/** The real path of a folder, links resolved; empty when it cannot be resolved. */
+std::string realPathOf (const juce::File& folder)
+{
+    if (char* resolved = ::realpath (folder.getFullPathName().toRawUTF8(), nullptr))
+    {
+        std::string path (resolved);
+        std::free (resolved);
+        return path;
+    }
+    return {};
+}
+
+void collectFolders (const juce::File& folder, std::set<std::string>& seen, juce::Array<juce::File>& found, int depth)
+{
+    constexpr int deepest = 64; // a guard against pathological trees, far beyond any real one
+    if (depth > deepest)
+        return;
+
+    for (const auto& child : folder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes))
+    {
+        if (isHidden (child))
+            continue;
+
+        const auto real = realPathOf (child);
+        if (real.empty() || !seen.insert (real).second)
+            continue;
+
+        found.add (child);
+        collectFolders (child, seen, found, depth + 1);
+    }
+}
+
+juce::Array<juce::File> presetFilesIn (const juce::File& folder, const juce::String& extension, bool includeHidden)
+{
+    juce::Array<juce::File> files;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::yes))
+        if (f.getFileName().endsWithIgnoreCase (extension) && (includeHidden || !isHidden (f)))
+            files.add (f);
+    sortByPath (files);
+    return files;
+}
+} // namespace
+
+juce::PopupMenu KaModPresetMenu::build (const juce::File& root, const juce::String& extension, juce::StringArray& presetFiles)
+{
+    juce::PopupMenu menu;
+    menu.addItem (saveId, "Save");
+    menu.addItem (saveAsId, "Save as...");
+    menu.addItem (copyId, "Copy to Clipboard");
+    menu.addItem (pasteId, "Paste From Clipboard");
+    menu.addSeparator();
+
+    presetFiles.clear();
+    int nextId = firstFileId;
+
+    if (root != juce::File() && root.isDirectory())
+    {
+        std::set<std::string> seen;
+        seen.insert (realPathOf (root));
+        juce::Array<juce::File> folders;
+        collectFolders (root, seen, folders, 0);
+        sortByPath (folders);
+
+        for (const auto& folder : folders)
+        {
+            juce::PopupMenu sub;
+            for (const auto& f : presetFilesIn (folder, extension, true))
+            {
+                sub.addItem (nextId++, f.getFileNameWithoutExtension());
+                presetFiles.add (f.getFullPathName());
+            }
+            menu.addSubMenu (folder.getFileName(), sub, true);
+        }
+
+        for (const auto& f : presetFilesIn (root, extension, false))
+        {
+            menu.addItem (nextId++, f.getFileNameWithoutExtension());
+            presetFiles.add (f.getFullPathName());
+        }
+    }
+
+    menu.addSeparator(); // JUCE drops a separator that follows another
+    menu.addItem (openFolderId, "Open Preset Folder");
+    menu.addItem (setFolderId, "Set Preset Folder");
+    return menu;
+}
+
+int KaModPresetMenu::stepIndex (const juce::StringArray& presetFiles, const juce::String& currentFile, bool forward)
+{
+    const int n = presetFiles.size();
+    if (currentFile.isEmpty() || n == 0)
+        return 0;
+
+    const int j = presetFiles.indexOf (currentFile);
+    if (forward)
+        return j < n - 1 ? j + 1 : 0;
+    return j > 0 ? j - 1 : n - 1;
+}
+
+juce::File KaModPresetMenu::withExtension (const juce::File& chosen, const juce::String& extension)
+{
+    if (chosen.getFileExtension().equalsIgnoreCase (extension))
+        return chosen;
+    return juce::File (chosen.getFullPathName() + extension);
+}
+
+juce::File KaModPresetMenu::fileFromPath (const juce::String& path)
+{
+    if (path.isEmpty() || !juce::File::isAbsolutePath (path))
+        return {};
+    return juce::File (path);
+}
+
+std::unique_ptr<juce::XmlElement> KaModPresetMenu::readDocument (const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return nullptr;
+
+    auto xml = juce::parseXML (file);
+    if (xml == nullptr || xml->getNumChildElements() == 0)
+        return nullptr;
+    return xml;
+}
+
+bool KaModPresetMenu::writeDocument (const juce::XmlElement& document, const juce::File& file)
+{
+    if (file == juce::File() || file.isDirectory())
+        return false;
+    return document.writeTo (file, juce::XmlElement::TextFormat());
+}
+
+bool KaModPresetMenu::writeOrTell (KaDialogPort& dialogs, juce::Component* owner, const juce::File& target, const DocumentMaker& makeDocument)
+{
+    const auto document = makeDocument != nullptr ? makeDocument (target) : nullptr;
+    if (document != nullptr && writeDocument (*document, target))
+        return true;
+
+    dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, notSavedMessage, owner);
+    return false;
+}
+
+void KaModPresetMenu::saveOver (KaDialogPort& dialogs, juce::Component* owner, const juce::File& target, DocumentMaker makeDocument, std::function<void (const juce::File&)> onSaved)
+{
+    dialogs.askOkCancel ({}, overwriteQuestion, owner, [&dialogs, owner, target, makeDocument = std::move (makeDocument), onSaved = std::move (onSaved)] (bool ok)
+                         {
+                             if (ok && writeOrTell (dialogs, owner, target, makeDocument) && onSaved != nullptr)
+                                 onSaved (target); });
+}
+
+void KaModPresetMenu::saveAs (KaDialogPort& dialogs,
+                              juce::Component* owner,
+                              const juce::File& startFolder,
+                              const juce::String& extension,
+                              DocumentMaker makeDocument,
+                              std::function<void (const juce::File&)> onSaved)
+{
+    if (startFolder == juce::File())
+    {
+        dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, folderNotFoundMessage, owner);
+        return;
+    }
+
+    dialogs.chooseSaveFile ("save preset as...", startFolder, "*" + extension, owner, [&dialogs, owner, extension, makeDocument = std::move (makeDocument), onSaved = std::move (onSaved)] (const juce::File& chosen)
+                            {
+        if (chosen == juce::File())
+            return;
+
+        const auto target = withExtension (chosen, extension);
+        if (target != chosen && target.exists())
+        {
+            saveOver (dialogs, owner, target, makeDocument, onSaved);
+            return;
+        }
+
+        if (writeOrTell (dialogs, owner, target, makeDocument) && onSaved != nullptr)
+            onSaved (target); });
+}
