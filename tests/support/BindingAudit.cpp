@@ -190,4 +190,25 @@ BindingAuditReport auditBindings (const KaParamBinder& binder, const ParamDefTab
     }
     return report;
 }
+
+BindingAuditReport auditBindings (const std::vector<const KaParamBinder*>& binders, const ParamDefTable& table)
+{
+    BindingAuditReport all;
+
+    for (const auto* binder : binders)
+    {
+        if (binder == nullptr)
+        {
+            all.problems.add ("(none): a missing binder");
+            continue;
+        }
+
+        const auto report = auditBindings (*binder, table);
+        all.numBindings += report.numBindings;
+        for (const auto& id : report.ids)
+            all.ids.addIfNotAlreadyThere (id);
+        all.problems.addArray (report.problems);
+    }
+    return all;
+}
 } // namespace katest

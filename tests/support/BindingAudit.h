@@ -3,6 +3,8 @@
 #include "gui/KaParamBinder.h"
 #include "processor/ParamDefTable.h"
 
+#include <vector>
+
 namespace katest
 {
 /** What auditBindings found. Each problem starts with the parameter ID it concerns. */
@@ -31,10 +33,15 @@ struct BindingAuditReport
       control after a message pump, and a change of the control reaches the parameter.
     Moves each bound parameter and puts it back afterwards. Message thread. */
 [[nodiscard]] BindingAuditReport auditBindings (const KaParamBinder& binder, const ParamDefTable& table);
+
+/** auditBindings over several binders as one report: a page whose children bind through binders
+    of their own (knob units, selectors) is audited whole. */
+[[nodiscard]] BindingAuditReport auditBindings (const std::vector<const KaParamBinder*>& binders, const ParamDefTable& table);
 } // namespace katest
 
 /** One audit case per panel: KATEST_EXPECT_CLEAN_AUDIT (panel.binder, tp.processor, 12) checks the
-    audit passes and the panel binds exactly that many distinct IDs. */
+    audit passes and the panel binds exactly that many distinct IDs. `binder` may also be a
+    std::vector of binder pointers (a page and its children). */
 #define KATEST_EXPECT_CLEAN_AUDIT(binder, processor, expectedIdCount)                         \
     do                                                                                        \
     {                                                                                         \
