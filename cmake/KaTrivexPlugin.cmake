@@ -25,7 +25,8 @@ target_include_directories(KaTrivex PRIVATE "${CMAKE_SOURCE_DIR}/src")
 
 file(GLOB KATRIVEX_RESOURCE_FILES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/resources/fonts/*.ttf"
-    "${CMAKE_SOURCE_DIR}/resources/icons/*.bin")
+    "${CMAKE_SOURCE_DIR}/resources/icons/*.bin"
+    "${CMAKE_SOURCE_DIR}/resources/icons/*.svg")
 if(KATRIVEX_RESOURCE_FILES)
     juce_add_binary_data(KaTrivexResources
         HEADER_NAME KaTrivexResources.h

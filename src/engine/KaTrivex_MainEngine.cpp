@@ -184,6 +184,9 @@ void KaTrivex_MainEngine::prepare (double sampleRate, int maximumBlockSize, int 
     bypassDryBuffer.setSize (juce::jmax (1, channels), maxBlock);
 
     bypassWetGain.prepare (spec);
+    // A new stream rises from silence as the first one did, not from the gains of the old rate's stream.
+    inputGain.setGainLinear (0.0f);
+    outputGain.setGainLinear (0.0f);
     inputGain.prepare (spec);
     outputGain.prepare (spec);
 

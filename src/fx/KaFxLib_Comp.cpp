@@ -49,6 +49,7 @@ void KaFxLib_Comp::prepare (juce::dsp::ProcessSpec spec)
     sampleRate.store (rateOrDefault (spec.sampleRate));
     updateTimes();
     reset();
+    gain = 1.0f; // a new stream starts uncompressed, whatever the old one left
 }
 
 void KaFxLib_Comp::reset() noexcept

@@ -18,7 +18,8 @@ public:
     /** Clears the detector envelope; the smoothed gain carries on from where it was. */
     void reset() noexcept override;
 
-    /** Takes the rate (a rate <= 0 works as 44100 Hz) and recomputes the time constants. */
+    /** Takes the rate (a rate <= 0 works as 44100 Hz), recomputes the time constants and starts
+        uncompressed. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
     void process (juce::dsp::ProcessContextReplacing<float>& context,

@@ -99,11 +99,17 @@ void KaFxLib_FxSlotUnit::prepare (juce::dsp::ProcessSpec spec)
 
     dryBlock = juce::dsp::AudioBlock<float> (dryStorage, 2, (size_t) blockSize);
     dryBlock.clear();
+    passBlock = juce::dsp::AudioBlock<float> (passStorage, 2, (size_t) blockSize);
 
+    // From silence, as in a new slot: the gains a unit left for another rate would shape the new start.
+    inputGain.setGainLinear (0.0f);
+    outputGain.setGainLinear (0.0f);
     inputGain.prepare (spec);
     outputGain.prepare (spec);
 
     applyPendingChanges();
+    if (pendingType >= 0)
+        carryOutTypeChange();
     wetRamp.reset (workingRate, 0.005);
     dryRamp.reset (workingRate, 0.005);
     typeFadeRamp.reset ((int) std::floor ((double) 0.001f * workingRate));
@@ -122,6 +128,8 @@ void KaFxLib_FxSlotUnit::prepare (juce::dsp::ProcessSpec spec)
 
     typeFadeRamp.setCurrentAndTargetValue (0.0f);
     typeFadeRamp.setTargetValue (1.0f);
+    lastInputFade = lastOutputGain = 0.0f; // a new stream fades in from silence
+    processedLastBlock = false;
     isPrepared.store (true);
 }
 
@@ -191,12 +199,7 @@ void KaFxLib_FxSlotUnit::applyPendingChanges() noexcept
 
     const int requested = typeRequest.exchange (-1);
     if (requested >= 0)
-    {
-        runningType = requested;
-        typeChanged = true;
-        typeFadeRamp.setCurrentAndTargetValue (0.0f);
-        typeFadeRamp.setTargetValue (1.0f);
-    }
+        pendingType = requested;
 
     if (mixPending.exchange (false))
     {
@@ -204,6 +207,16 @@ void KaFxLib_FxSlotUnit::applyPendingChanges() noexcept
         wetRamp.setTargetValue (mix);
         dryRamp.setTargetValue (1.0f - mix);
     }
+}
+
+void KaFxLib_FxSlotUnit::carryOutTypeChange() noexcept
+{
+    runningType = pendingType;
+    pendingType = -1;
+    typeChanged = true;
+    typeFadeRamp.setCurrentAndTargetValue (0.0f);
+    typeFadeRamp.setTargetValue (1.0f);
+    lastInputFade = 0.0f;
 }
 
 void KaFxLib_FxSlotUnit::process (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples) noexcept
@@ -238,10 +251,17 @@ void KaFxLib_FxSlotUnit::process (const juce::dsp::ProcessContextReplacing<float
 
 void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexcept
 {
+    const bool processing = runningOn || onOffRamp.isSmoothing();
+
+    // A running unit is swapped only once its output has faded to silence, so the swap cannot click.
+    if (pendingType >= 0 && !(processing && processedLastBlock && lastOutputGain > 0.0f))
+        carryOutTypeChange();
+    const bool fadingOutForType = pendingType >= 0;
+
     const int type = runningType;
     const auto length = block.getNumSamples();
 
-    if (runningOn || onOffRamp.isSmoothing())
+    if (processing)
     {
         // The reset clears the dry copy, so it runs before this block's copy is taken, not after.
         if (typeChanged)
@@ -254,12 +274,26 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
         }
 
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        {
             juce::FloatVectorOperations::copy (dryBlock.getChannelPointer (ch), block.getChannelPointer (ch), (int) length);
+            if (!processedLastBlock)
+                juce::FloatVectorOperations::copy (passBlock.getChannelPointer (ch), block.getChannelPointer (ch), (int) length);
+        }
 
-        wetRamp.getNextValue();
-
-        if (typeFadeRamp.isSmoothing())
-            block.multiplyBy (typeFadeRamp.getNextValue());
+        if (fadingOutForType)
+        {
+            rampBlock (block, lastInputFade, lastInputFade); // the fading unit's input holds still
+        }
+        else if (typeFadeRamp.isSmoothing())
+        {
+            const float inputFade = typeFadeRamp.getNextValue();
+            rampBlock (block, lastInputFade, inputFade);
+            lastInputFade = inputFade;
+        }
+        else
+        {
+            lastInputFade = typeFadeRamp.getCurrentValue();
+        }
 
         juce::dsp::ProcessContextReplacing<float> unitContext (block);
         units[type]->process (unitContext, inputGain, outputGain, wetRamp, dryRamp, filterChainA, filterChainB, channelFilters, shaper, dryBlock);
@@ -267,16 +301,65 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
         dirtyDelayLength = juce::jmax (dirtyDelayLength, KaFxLib_SharedDelayMemory::delayUse (type, workingRate));
         dirtyReverseLength = juce::jmax (dirtyReverseLength, KaFxLib_SharedDelayMemory::reverseUse (type, workingRate));
 
-        if (onOffRamp.isSmoothing())
-            block.multiplyBy (onOffRamp.getNextValue());
-    }
-    else if (unitResetPending.exchange (false))
-    {
-        units[type]->reset();
+        float gain = onOffRamp.isSmoothing() ? onOffRamp.getNextValue() : onOffRamp.getCurrentValue();
+        if (fadingOutForType)
+            gain = 0.0f;
+        else if (typeFadeRamp.isSmoothing())
+            gain *= typeFadeRamp.getNextValue();
+
+        if (processedLastBlock)
+        {
+            rampBlock (block, lastOutputGain, gain);
+        }
+        else
+        {
+            // The block before passed the input untouched: cross from it into the processed output.
+            const float step = 1.0f / (float) length;
+            for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            {
+                auto* out = block.getChannelPointer (ch);
+                const auto* in = passBlock.getChannelPointer (ch);
+                for (size_t i = 0; i < length; ++i)
+                {
+                    const float t = (float) (i + 1) * step;
+                    out[i] = t * gain * out[i] + (1.0f - t) * lastOutputGain * in[i];
+                }
+            }
+        }
+
+        lastOutputGain = gain;
+        processedLastBlock = true;
+        return;
     }
 
-    if (typeFadeRamp.isSmoothing())
-        block.multiplyBy (typeFadeRamp.getNextValue());
+    if (unitResetPending.exchange (false))
+        units[type]->reset();
+
+    // Passing: the type fade, and after a switch-off the input's return from the silent block.
+    const float gain = typeFadeRamp.isSmoothing() ? typeFadeRamp.getNextValue() : 1.0f;
+    rampBlock (block, lastOutputGain, gain);
+    lastOutputGain = lastInputFade = gain;
+    processedLastBlock = false;
+}
+
+void KaFxLib_FxSlotUnit::rampBlock (juce::dsp::AudioBlock<float> block, float from, float to) noexcept
+{
+    const auto length = block.getNumSamples();
+    if (from == to || length == 0)
+    {
+        if (to != 1.0f)
+            block.multiplyBy (to);
+        return;
+    }
+
+    // Linear from the last block's gain, landing on `to` at the block's last sample.
+    const float step = (to - from) / (float) length;
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* data = block.getChannelPointer (ch);
+        for (size_t i = 0; i < length; ++i)
+            data[i] *= i + 1 == length ? to : from + step * (float) (i + 1);
+    }
 }
 
 void KaFxLib_FxSlotUnit::clearMemoryFor (int type) noexcept

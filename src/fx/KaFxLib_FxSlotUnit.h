@@ -10,7 +10,9 @@
 
 /** One effect slot ("fx1" for slot index 0, "fx2" for 1): owns a unit of each of the 18 effect types,
     runs the selected one in place and wraps it with the on/off fade, the fade-in after a type change,
-    the dry/wet ramps, the dry copy, the shared delay memory and the host tempo.
+    the dry/wet ramps, the dry copy, the shared delay memory and the host tempo. The fades step once per
+    block but ramp per sample from the last block's gain; a running unit fades out for one block before
+    it is swapped for another type.
 
     Parameter changes may come from any thread; they only store values and requests, which the audio
     thread takes over at the start of its next block. */
@@ -69,7 +71,9 @@ public:
 private:
     void createUnits (UnitFactory factory);
     void applyPendingChanges() noexcept;
+    void carryOutTypeChange() noexcept;
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
+    static void rampBlock (juce::dsp::AudioBlock<float> block, float from, float to) noexcept;
     void clearMemoryFor (int type) noexcept;
     void clearTailsFor (int type) noexcept;
 
@@ -93,6 +97,12 @@ private:
     bool runningOn = false;
     int runningType = 0;
     bool typeChanged = true;
+    int pendingType = -1; // waits while the running unit fades out
+
+    // The fades' gains at the end of the last block, where the next block's per-sample ramps start:
+    // on the unit's input (the type fade's first step) and on the whole output.
+    float lastInputFade = 0.0f, lastOutputGain = 0.0f;
+    bool processedLastBlock = false;
     int dirtyDelayLength = 0, dirtyReverseLength = 0;
 
     juce::OwnedArray<kaFx_FxUnitBase> units;
@@ -107,8 +117,9 @@ private:
 
     juce::dsp::Gain<float> inputGain, outputGain;
 
-    juce::HeapBlock<char> dryStorage;
+    juce::HeapBlock<char> dryStorage, passStorage;
     juce::dsp::AudioBlock<float> dryBlock;
+    juce::dsp::AudioBlock<float> passBlock; // the input as it entered, for the switch-on crossfade
 
     float workingRate = 44100.0f;
     int blockSize = 0;

@@ -30,6 +30,7 @@ void KaFxLib_ModulatedAPF_For_Reverb::prepare()
 
     writePosition = 0;
     countdown = 0;
+    phase = 0.0f;
     clear();
 }
 

@@ -24,7 +24,7 @@ public:
     void setCoefficient (float g) noexcept { coefficient = g; }
 
     /** Sizes the line for the nominal delay at the rate (rates under 1000 Hz count as 1000), zeroes it
-        and the read state. Allocates when the size changes. */
+        and the read state, and restarts the LFO at phase 0. Allocates when the size changes. */
     void prepare();
 
     /** Zeroes the line and the read state; the phase and the write position stay. */

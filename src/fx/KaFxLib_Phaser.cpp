@@ -72,6 +72,11 @@ void KaFxLib_Phaser::prepare (juce::dsp::ProcessSpec spec)
     depth.setCurrentAndTargetValue (depthTarget.load());
     feedback.setCurrentAndTargetValue (feedbackTarget.load());
 
+    // As in a new unit: the phase and the stage cadence were counted at the old rate.
+    phase = 0.0f;
+    stageCountdown = 0;
+    feedbackState[0] = feedbackState[1] = 0.0f;
+
     reset();
 }
 

@@ -22,7 +22,8 @@ public:
         filters. Phase, feedback states and the stage countdown stay. */
     void reset() noexcept override;
 
-    /** Sizes the LFO buffer, sets the stages' rate and the ramp lengths. Preparation thread. */
+    /** Sizes the LFO buffer, sets the stages' rate and the ramp lengths, and restarts the LFO at phase 0.
+        Preparation thread. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
     void process (juce::dsp::ProcessContextReplacing<float>& context,

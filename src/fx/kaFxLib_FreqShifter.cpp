@@ -77,6 +77,7 @@ void kaFxLib_FreqShifter::prepare (juce::dsp::ProcessSpec spec)
     feedbackRamp.reset (steps);
     feedbackRamp.setCurrentAndTargetValue (feedbackTarget.load());
 
+    phase = 0.0f; // the oscillator restarts as in a new unit
     reset();
 }
 

@@ -36,7 +36,8 @@ public:
         the ramps and the gain stay. Audio thread. */
     void reset() noexcept override;
 
-    /** Sizes the work buffers, sets the 30 Hz feedback high-pass and the ramp lengths. Preparation thread. */
+    /** Sizes the work buffers, sets the 30 Hz feedback high-pass and the ramp lengths, and restarts the
+        oscillator at phase 0. Preparation thread. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
     void process (juce::dsp::ProcessContextReplacing<float>& context,

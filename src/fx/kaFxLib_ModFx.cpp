@@ -101,6 +101,7 @@ void kaFxLib_ModFx::prepare (juce::dsp::ProcessSpec spec)
     bool stereo = spec.numChannels == 2;
     int size = viewSize;
     resetDelayLine (stereo, size);
+    restartLfo();
 
     reset();
 }

@@ -24,7 +24,8 @@ public:
         unit that ran before may have changed. Phase, line, countdown and controls stay. */
     void reset() noexcept override;
 
-    /** Sets delay constants and ramp lengths for the rate and clears the line. Preparation thread. */
+    /** Sets delay constants and ramp lengths for the rate, clears the line and restarts the LFO at
+        phase 0 with an update on the first sample. Preparation thread. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
     void process (juce::dsp::ProcessContextReplacing<float>& context,

@@ -34,6 +34,10 @@ void kaFxLib_ModFxBase::resetDelayLine (bool& stereo, int& size) noexcept
     size = juce::jmin (size, delayView.getNumSamples());
     delayLength = juce::jmax (0, size - 1);
 
+    // Taps taken at another rate may lie beyond a shorter ring.
+    for (auto& tap : tapInteger)
+        tap = juce::jlimit (1, juce::jmax (1, delayLength - 2), tap);
+
     // Written through raw pointers, so the buffer's own clear() cannot be trusted to know it is dirty.
     for (int ch = 0; ch < delayView.getNumChannels(); ++ch)
         juce::FloatVectorOperations::clear (delayView.getWritePointer (ch), delayView.getNumSamples());

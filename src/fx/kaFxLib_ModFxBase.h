@@ -29,7 +29,8 @@ public:
     void attachDelayMemory (float* const* channels, int lengthSamples, int numChannels);
 
     /** Ring of viewSize - 1 samples: zeroes the view and rewinds channel 0 (and 1 when `stereo`) so that
-        the first write lands on the view's last sample and the next on its first. */
+        the first write lands on the view's last sample and the next on its first. The taps are pulled
+        inside the new ring. */
     virtual void resetDelayLine (bool& stereo, int& viewSize) noexcept;
 
     /** First-order all-pass read of the sample written `delay` samples before `writePos` (eta = 1)
@@ -94,6 +95,13 @@ protected:
     [[nodiscard]] bool hasRing (int ch) const noexcept { return writePos[ch] != nullptr && delayLength > 2; }
 
     void flushAllPassStates() noexcept;
+
+    /** Phase 0 and an LFO update on the next sample, as in a new unit: both were counted at the old rate. */
+    void restartLfo() noexcept
+    {
+        phase = 0.0f;
+        lfoCountdown = 0;
+    }
 
     int delayLength = 0;
     int lfoCountdown = 0;

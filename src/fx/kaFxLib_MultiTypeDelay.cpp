@@ -86,10 +86,13 @@ void kaFxLib_MultiTypeDelay::prepare (juce::dsp::ProcessSpec spec)
     processSpec = spec;
     sampleRate = spec.sampleRate > 0.0 ? (float) spec.sampleRate : 44100.0f;
 
+    // Every preparation starts with the time-change dip, as the first one always has.
+    dipRequested.store (true);
     applyPending();
     feedback.reset ((int) std::floor (0.0001 * sampleRate));
     bandPassPosition.reset ((int) std::floor (0.00004 * sampleRate));
     timeChangeDip.reset ((int) std::floor (0.001 * sampleRate));
+    reversePosition = silenceCount = 0; // counted in samples of the old rate
 
     if (mode == pingPongMode)
         bandPass.prepare (spec.sampleRate);

@@ -59,12 +59,10 @@ void kaFx_FxUnitBase::mixWetDry (kaFx_Ramp& wetRamp, kaFx_Ramp& dryRamp, juce::d
 {
     context.getOutputBlock().multiplyBy (wetRamp);
 
-    // A moving dry ramp steps over the dry block's whole length; a settled one only needs the part that is mixed.
-    if (dryRamp.isSmoothing())
-        dryBlock.multiplyBy (dryRamp);
-    else
-        dryBlock.getSubBlock (0, juce::jmin (dryBlock.getNumSamples(), context.getOutputBlock().getNumSamples()))
-            .multiplyBy (dryRamp.getTargetValue());
+    // Only the samples this block mixes: the dry ramp then advances exactly as far as the wet one,
+    // whatever the host's block length, and wet + dry stays at the mix.
+    dryBlock.getSubBlock (0, juce::jmin (dryBlock.getNumSamples(), context.getOutputBlock().getNumSamples()))
+        .multiplyBy (dryRamp);
 
     addDry (context, dryBlock);
 }

@@ -332,6 +332,13 @@ void KatrivexAudioProcessor::applyDepthCurve (bool on)
     engine->getAmp()->setDepthCurve (on);
 }
 
+void KatrivexAudioProcessor::setModDepExp (bool on)
+{
+    modDepExp = on;
+    if (engine != nullptr)
+        applyDepthCurve (on);
+}
+
 void KatrivexAudioProcessor::readStateXml (const juce::XmlElement* document)
 {
     if (document == nullptr || !document->getTagName().equalsIgnoreCase (stateRootTag))

@@ -97,6 +97,9 @@ public:
     juce::ValueTree modUnitState[2];
     std::atomic<bool> modDepExp{ false };
 
+    /** Sets "moddepexp" and hands it to the filter engines and the amp/pan stage as a state restore does. */
+    void setModDepExp (bool on);
+
     juce::uint32 maxPreparedBlockSize = 0;
     juce::HeapBlock<char> analysisStorage, meterSnapshotStorage;
     juce::dsp::AudioBlock<float> analysisBuffer, meterSnapshot;

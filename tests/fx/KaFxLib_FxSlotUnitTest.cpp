@@ -37,19 +37,27 @@ struct SlotFixture : ::testing::Test
 
     void set (const char* suffix, float value) { slot.parameterChanged (juce::String ("fx1_") + suffix, value); }
 
-    // One block of DC 1.0 through the slot; returns the first sample and checks the block is flat.
+    // One block of DC 1.0 through the slot; returns its last sample, the fades' value for the block,
+    // and checks that the block ramps from the last block's value to it without overshoot.
     float runDcBlock (int numSamples = block)
     {
         buffer.setSize (2, numSamples, false, false, true);
         katest::Signals::dc (buffer, 1.0f);
         juce::dsp::AudioBlock<float> audio (buffer);
         slot.process (juce::dsp::ProcessContextReplacing<float> (audio), numSamples);
-        const float first = buffer.getSample (0, 0);
+        const float last = buffer.getSample (0, numSamples - 1);
+        const float low = juce::jmin (previousEnd, last) - 1.0e-6f, high = juce::jmax (previousEnd, last) + 1.0e-6f;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < numSamples; ++i)
-                EXPECT_FLOAT_EQ (buffer.getSample (ch, i), first) << "channel " << ch << " sample " << i;
-        return first;
+            {
+                const float sample = buffer.getSample (ch, i);
+                EXPECT_TRUE (sample >= low && sample <= high) << "channel " << ch << " sample " << i << ": " << sample << " outside " << low << ".." << high;
+            }
+        previousEnd = last;
+        return last;
     }
+
+    float previousEnd = 0.0f;
 
     void runBlocks (int count)
     {
@@ -165,6 +173,8 @@ TEST_F (SlotFixture, TypeChangeRestartsTheFadeAtTwoStepsPerBlockWhileOn)
 {
     runningSlot();
     set ("typ", 12.0f);
+    // The running unit first fades out over one block, so that the swap happens in silence.
+    EXPECT_EQ (runDcBlock(), 0.0f);
     // Before the unit (its input only, not the dry copy) and after it: 1/44 and 2/44, then 3/44 and 4/44.
     EXPECT_NEAR (runDcBlock(), (0.5f / 44.0f + 0.5f) * 2.0f / 44.0f, 1.0e-6f);
     EXPECT_NEAR (runDcBlock(), (0.5f * 3.0f / 44.0f + 0.5f) * 4.0f / 44.0f, 1.0e-6f);
@@ -372,6 +382,7 @@ TEST_F (SlotMemoryFixture, ChangingToADelayOrModulationTypeWhileOnClearsIt)
     {
         fill (0.25f);
         set ("typ", (float) incoming);
+        runDcBlock(); // the running unit fades out
         runDcBlock();
         EXPECT_TRUE (memoryIsZero()) << "to type " << incoming;
     }

@@ -414,3 +414,25 @@ TEST_F (ModFxFixture, LowSampleRatesStayStable)
     }
 }
 } // namespace
+
+// Taps computed at 192 kHz used to survive a preparation at 8 kHz, where the comb's ~2900-sample tap
+// lies far beyond the 1600-sample ring and the read left the shared memory.
+TEST (ModFxRateChange, PreparationPullsTheTapsIntoTheNewRingAndRestartsTheLfo)
+{
+    kaFxLib_ModFx comb (2);
+    katest::FxUnitRig high{ 192000.0, 256 }, low{ 8000.0, 256 };
+    high.prepare (comb);
+    auto noise = katest::Signals::make (2, 1001);
+    katest::Signals::noise (noise, 0.5f);
+    high.run (comb, noise);
+    ASSERT_GT (comb.getTapDelay (0), 2000.0f);
+
+    low.prepare (comb);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_LE (comb.getTapDelay (ch), (float) comb.getDelayLength() - 1.0f) << "channel " << ch;
+    EXPECT_EQ (comb.getPhase(), 0.0f);
+
+    const int updates = comb.getLfoUpdateCount();
+    low.runSilence (comb, 1);
+    EXPECT_EQ (comb.getLfoUpdateCount(), updates + 1) << "the first sample recomputes the taps";
+}

@@ -55,11 +55,10 @@ TEST_F (MixFixture, NonDelayTypesCrossfadeAndDelaysAddTheWholeDry)
     EXPECT_FLOAT_EQ (wet.getSample (0, 0), 0.4f) << "mix 0 passes the dry signal";
 }
 
-TEST_F (MixFixture, MovingDryRampStepsOverTheSlotBlockWetOverTheHostBlock)
+// Both ramps step once per sample actually mixed, so a host block shorter than the slot's keeps
+// wet + dry at unity: the dry ramp used to step over the slot's whole block.
+TEST_F (MixFixture, MovingRampsBothStepOverTheHostBlock)
 {
-    settle (0.0f);
-    wetRamp.setTargetValue (1.0f);
-    dryRamp.setTargetValue (0.0f);
     wetRamp.reset (2048);
     dryRamp.reset (2048);
     wetRamp.setCurrentAndTargetValue (0.0f);
@@ -70,7 +69,9 @@ TEST_F (MixFixture, MovingDryRampStepsOverTheSlotBlockWetOverTheHostBlock)
     fill (1.0f, 1.0f);
     unit.mixWetDry (wetRamp, dryRamp, context(), juce::dsp::AudioBlock<float> (dry));
     EXPECT_FLOAT_EQ (wetRamp.getCurrentValue(), 256.0f / 2048.0f);
-    EXPECT_FLOAT_EQ (dryRamp.getCurrentValue(), 1.0f - 1024.0f / 2048.0f);
+    EXPECT_FLOAT_EQ (dryRamp.getCurrentValue(), 1.0f - 256.0f / 2048.0f);
+    for (int i = 0; i < wet.getNumSamples(); ++i)
+        ASSERT_NEAR (wet.getSample (0, i), 1.0f, 1.0e-5f) << "sample " << i;
 }
 
 TEST (kaFx_FxUnitBase, ControlIdsInTheirOrder)

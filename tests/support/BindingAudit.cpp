@@ -81,8 +81,9 @@ juce::String checkShape (const KaParamBinder::Binding& b, const juce::Normalisab
     }
     else if (b.kind == Kind::button)
     {
-        if (row.start != 0.0f || row.end != 1.0f || row.interval != 1.0f)
-            return "button bound to a row of " + rowText + ", needs 0..1 step 1";
+        // A continuous 0..1 row works too: the attachment writes 0 or 1 and reads 0.5 and up as on.
+        if (row.start != 0.0f || row.end != 1.0f || (row.interval != 1.0f && row.interval != 0.0f))
+            return "button bound to a row of " + rowText + ", needs 0..1 step 1 or continuous";
     }
     else
     {
@@ -136,7 +137,8 @@ juce::String checkRoundTrips (const KaParamBinder::Binding& b, juce::RangedAudio
 
     changeControl (b, first);
     const float arrived = param.convertFrom0to1 (param.getValue());
-    if (!near (arrived, first))
+    const float written = b.kind == Kind::button ? (first >= 0.5f ? row.end : row.start) : first;
+    if (!near (arrived, written))
         return "change of the " + juce::String (kindName (b.kind)) + " to " + juce::String (first) + " reached the parameter as " + juce::String (arrived);
 
     return {};
@@ -193,22 +195,23 @@ BindingAuditReport auditBindings (const KaParamBinder& binder, const ParamDefTab
 
 BindingAuditReport auditBindings (const std::vector<const KaParamBinder*>& binders, const ParamDefTable& table)
 {
-    BindingAuditReport all;
+    BindingAuditReport report;
 
-    for (const auto* binder : binders)
+    for (size_t i = 0; i < binders.size(); ++i)
     {
-        if (binder == nullptr)
+        if (binders[i] == nullptr)
         {
-            all.problems.add ("(none): a missing binder");
+            report.problems.add ("binder " + juce::String ((int) i) + ": missing, its controls are not bound");
             continue;
         }
 
-        const auto report = auditBindings (*binder, table);
-        all.numBindings += report.numBindings;
-        for (const auto& id : report.ids)
-            all.ids.addIfNotAlreadyThere (id);
-        all.problems.addArray (report.problems);
+        const auto part = auditBindings (*binders[i], table);
+        report.numBindings += part.numBindings;
+        report.ids.addArray (part.ids);
+        report.problems.addArray (part.problems);
     }
-    return all;
+
+    report.ids.removeDuplicates (false);
+    return report;
 }
 } // namespace katest

@@ -28,20 +28,20 @@ struct BindingAuditReport
     - the ID names a row;
     - a slider's range and interval are the row's;
     - a combo box had end + 1 items with IDs 1..end + 1 when it was bound, and still has;
-    - a button's row is 0..1 step 1;
+    - a button's row is 0..1, step 1 or continuous (a button writes 0 or 1);
     - a host change, made on the message thread and again from another thread, reaches the
       control after a message pump, and a change of the control reaches the parameter.
     Moves each bound parameter and puts it back afterwards. Message thread. */
 [[nodiscard]] BindingAuditReport auditBindings (const KaParamBinder& binder, const ParamDefTable& table);
 
-/** auditBindings over several binders as one report: a page whose children bind through binders
-    of their own (knob units, selectors) is audited whole. */
+/** auditBindings over every binder of a panel whose parts bind for themselves (knob units,
+    selectors), as one report; a missing binder is a problem. */
 [[nodiscard]] BindingAuditReport auditBindings (const std::vector<const KaParamBinder*>& binders, const ParamDefTable& table);
 } // namespace katest
 
 /** One audit case per panel: KATEST_EXPECT_CLEAN_AUDIT (panel.binder, tp.processor, 12) checks the
-    audit passes and the panel binds exactly that many distinct IDs. `binder` may also be a
-    std::vector of binder pointers (a page and its children). */
+    audit passes and the panel binds exactly that many distinct IDs. A panel with several binders
+    passes them all at once: KATEST_EXPECT_CLEAN_AUDIT (page.getBinders(), tp.processor, 19). */
 #define KATEST_EXPECT_CLEAN_AUDIT(binder, processor, expectedIdCount)                         \
     do                                                                                        \
     {                                                                                         \

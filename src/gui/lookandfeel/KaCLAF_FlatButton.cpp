@@ -1,5 +1,7 @@
 #include "KaCLAF_FlatButton.h"
 
+#include "KaCLAF_OutlinePaths.h"
+
 float KaCLAF_FlatButton::fontFactorFor (const juce::String& text) noexcept
 {
     if (text == "FX1" || text == "FX2" || text == "FX1 > FX2" || text == "FX2 > FX1")
@@ -21,17 +23,9 @@ void KaCLAF_FlatButton::drawButtonBackground (juce::Graphics& g, juce::Button& b
     if (down || highlighted)
         col = col.contrasting (down ? 0.2f : 0.1f);
 
-    const auto w = (float) button.getWidth() - 1.0f;
-    const auto h = (float) button.getHeight() - 1.0f;
-
-    if (w <= 0.0f || h <= 0.0f)
-        return;
-
-    const auto left = button.isConnectedOnLeft(), right = button.isConnectedOnRight();
-    const auto top = button.isConnectedOnTop(), bottom = button.isConnectedOnBottom();
-
     juce::Path outline;
-    outline.addRoundedRectangle (0.5f, 0.5f, w, h, 4.0f, 4.0f, !(left || top), !(right || top), !(left || bottom), !(right || bottom));
+    if (!makeConnectedEdgeOutline (outline, button))
+        return;
 
     const juce::PathStrokeType stroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     g.setColour (col);

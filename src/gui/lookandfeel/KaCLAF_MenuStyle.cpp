@@ -1,5 +1,7 @@
 #include "KaCLAF_MenuStyle.h"
 
+#include "KaCLAF_Base.h"
+
 void KaCLAF_MenuStyle::drawPopupMenuItem (juce::LookAndFeel& laf,
                                           juce::Graphics& g,
                                           const juce::Rectangle<int>& area,
@@ -136,7 +138,10 @@ void KaCLAF_MenuStyle::drawComboBox (juce::Graphics& g, int width, int height, i
 
 juce::Font KaCLAF_MenuStyle::comboBoxFont (const juce::ComboBox& box) const
 {
-    return { "Bold", (float) juce::roundToInt (comboFontFactor * (float) box.getHeight()), juce::Font::bold };
+    const auto k = (float) juce::roundToInt (comboFontFactor * (float) box.getHeight());
+    if (comboFontInPoints)
+        return KaCLAF_Base::fontWithPointHeight ("Bold", k, juce::Font::bold);
+    return { "Bold", k, juce::Font::bold };
 }
 
 void KaCLAF_MenuStyle::positionComboBoxText (juce::LookAndFeel& laf, juce::ComboBox& box, juce::Label& label) const

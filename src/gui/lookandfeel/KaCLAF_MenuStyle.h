@@ -8,12 +8,13 @@
 */
 struct KaCLAF_MenuStyle
 {
-    juce::String itemTypeface; // typeface key of the item font
-    float itemFontFactor;      // F: item font height per item height
-    float itemFontCapDivisor;  // D: cap on the font, inner item height / D
-    float arrowInset;          // A: combo-box arrow inset per arrow-strip width
-    float comboFontFactor;     // K: combo-box font height per box height
-    float comboFreeRight;      // R: share of the box width kept free at the right of the text
+    juce::String itemTypeface;      // typeface key of the item font
+    float itemFontFactor;           // F: item font height per item height
+    float itemFontCapDivisor;       // D: cap on the font, inner item height / D
+    float arrowInset;               // A: combo-box arrow inset per arrow-strip width
+    float comboFontFactor;          // K: combo-box font height per box height
+    float comboFreeRight;           // R: share of the box width kept free at the right of the text
+    bool comboFontInPoints = false; // the combo-box height K x H is an em (point) height, not a font height
 
     /** Paints one item or separator of a popup menu. */
     void drawPopupMenuItem (juce::LookAndFeel& laf,
@@ -38,7 +39,7 @@ struct KaCLAF_MenuStyle
     /** Box, outline and the two arrow triangles; no text. */
     void drawComboBox (juce::Graphics& g, int width, int height, int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox& box) const;
 
-    /** "Bold", bold, roundToInt (K x box height) high. */
+    /** "Bold", bold, roundToInt (K x box height) high (as an em height when comboFontInPoints). */
     [[nodiscard]] juce::Font comboBoxFont (const juce::ComboBox& box) const;
 
     /** Places, fonts and justifies the combo box's text label. */

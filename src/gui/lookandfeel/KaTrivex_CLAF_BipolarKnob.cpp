@@ -1,4 +1,5 @@
 #include "KaTrivex_CLAF_BipolarKnob.h"
+#include "KaCLAF_OutlinePaths.h"
 
 #include "KaTrivex_CLAF_NormalKnob.h"
 
@@ -70,7 +71,7 @@ void KaTrivex_CLAF_BipolarKnob::buildGeometry (int x, int width, int height)
     pointerPath.clear();
     pointerPath.addRectangle (-0.06f * D, -0.8f * r, 0.12f * D, 0.2f * r);
 
-    makeCornerBracketPath (bracketPath, frame.bracketArea);
+    makeCornerBracketPath (bracketPath, frame.bracketArea, 0.093f * frame.bracketArea.getWidth());
     bracketThickness = frame.bracketThickness;
 }
 

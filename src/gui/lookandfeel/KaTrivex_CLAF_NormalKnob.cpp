@@ -1,4 +1,5 @@
 #include "KaTrivex_CLAF_NormalKnob.h"
+#include "KaCLAF_OutlinePaths.h"
 
 namespace
 {
@@ -31,29 +32,6 @@ void paintKnobCap (juce::Graphics& g, const juce::Path& capOutline, juce::Colour
     const juce::Rectangle<float> disc2 (disc1.getX() + inset, disc1.getY() + inset, juce::jmax (disc1.getWidth() - 2.0f * inset, 0.0f), juce::jmax (disc1.getHeight() - 2.0f * inset, 0.0f));
     g.setColour (knobColour.darker (0.13f));
     g.fillEllipse (disc2);
-}
-
-void makeCornerBracketPath (juce::Path& path, juce::Rectangle<float> area)
-{
-    const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
-    const auto a = 0.093f * w;
-
-    path.clear();
-    path.startNewSubPath (x, y + a);
-    path.lineTo (x, y);
-    path.lineTo (x + a, y);
-
-    path.startNewSubPath (x, y + h - a);
-    path.lineTo (x, y + h);
-    path.lineTo (x + a, y + h);
-
-    path.startNewSubPath (x + w, y + a);
-    path.lineTo (x + w, y);
-    path.lineTo (x + w - a, y);
-
-    path.startNewSubPath (x + w, y + h - a);
-    path.lineTo (x + w, y + h);
-    path.lineTo (x + w - a, y + h);
 }
 
 KaKnobFrame KaKnobFrame::compute (int x, int width, int height) noexcept
@@ -117,7 +95,7 @@ void KaTrivex_CLAF_NormalKnob::buildGeometry (int x, int width, int height)
     pointerOutlinePath.clear();
     pointerOutlinePath.addRectangle (-0.07f * D, -0.82f * r, 0.14f * D, 0.23f * r);
 
-    makeCornerBracketPath (bracketPath, frame.bracketArea);
+    makeCornerBracketPath (bracketPath, frame.bracketArea, 0.093f * frame.bracketArea.getWidth());
     bracketThickness = frame.bracketThickness;
 }
 

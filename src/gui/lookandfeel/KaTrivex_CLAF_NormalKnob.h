@@ -6,9 +6,6 @@
     darkened by 0.13, over a soft drop shadow. Shared by the normal and bipolar knobs. */
 void paintKnobCap (juce::Graphics& g, const juce::Path& capOutline, juce::Colour knobColour);
 
-/** Replaces `path` by four open L-shaped corner marks of `area`, arms 0.093 x its width long. */
-void makeCornerBracketPath (juce::Path& path, juce::Rectangle<float> area);
-
 /** Where a filter-side knob sits in its slider: the caption strip on top, the knob area below a
     small gap, the knob's radius and centre, and the frame its hover brackets follow. Shared by the
     normal and bipolar knobs. */

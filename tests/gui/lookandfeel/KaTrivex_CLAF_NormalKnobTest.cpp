@@ -1,3 +1,4 @@
+#include "gui/lookandfeel/KaCLAF_OutlinePaths.h"
 #include "gui/lookandfeel/KaTrivex_CLAF_NormalKnob.h"
 #include "gui/lookandfeel/KaTrivex_GuiCommon.h"
 #include "support/GuiRender.h"
@@ -231,7 +232,7 @@ TEST (KaTrivex_CLAF_NormalKnob, CornerBracketsAreFourOpenLs)
 {
     juce::Path p;
     p.addRectangle (0.0f, 0.0f, 1.0f, 1.0f);
-    makeCornerBracketPath (p, { 10.0f, 20.0f, 100.0f, 50.0f });
+    makeCornerBracketPath (p, { 10.0f, 20.0f, 100.0f, 50.0f }, 0.093f * 100.0f); // the filter knobs' arm
     const auto e = katest::pathElements (p);
     ASSERT_EQ (e.size(), 12u) << "the old content is replaced";
     const auto a = 9.3f; // 0.093 * width, for the vertical arms too
