@@ -3,7 +3,7 @@
 #
 #   bench/run.sh                    builds the benchmarks and the memory tool, runs every benchmark
 #                                   REPETITIONS times (5) and writes the medians, the budgets and the
-#                                   memory figures to bench/RESULTS.md
+#                                   memory figures and the peer table (bench/peers/run.sh) to bench/RESULTS.md
 #   bench/run.sh --benchmark_...    runs the benchmark program with these arguments only
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +28,8 @@ memory=build/memory-results.txt
 for rate in 48000 192000; do
     build/tools/KaTrivexMemory "$rate" 512 >>"$memory"
 done
+
+bench/peers/run.sh
 
 cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -n 1)
 cores=$(nproc)
@@ -99,6 +101,8 @@ out.append("| --- | --- | --- | --- |")
 for r in runs:
     if r.get("aggregate_name") == "median" and "ns_per_frame" in r:
         out.append(f"| `{r['run_name']}` " + row_cells(r["run_name"]))
+out.append("")
+out.extend(line.rstrip("\n") for line in open("build/peer-results.md"))
 print("\n".join(out))
 PY
 echo "Wrote bench/RESULTS.md"

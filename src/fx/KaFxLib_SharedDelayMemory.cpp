@@ -1,10 +1,39 @@
 #include "fx/KaFxLib_SharedDelayMemory.h"
 
+#include <new>
+#include <vector>
+
 void KaFxLib_SharedDelayMemory::setSize (float workingRate, int numChannels)
 {
     numChannels = juce::jmax (1, numChannels);
-    delayMemory.setSize (numChannels, (int) (15.0f * workingRate), false, false, true);
-    reverseMemory.setSize (numChannels, (int) (4.5f * workingRate), false, false, true);
+    const int delayLength = (int) (15.0f * workingRate);
+    const int reverseLength = (int) (4.5f * workingRate);
+    reachableLength = delayRingLength (workingRate);
+
+    if (numChannels != getNumChannels() || delayLength != getDelayLength() || reverseLength != getReverseLength()
+        || storage.getData() == nullptr)
+    {
+        // Each channel starts on a page of its own, so its unreached tail never shares a page with
+        // the next channel's start.
+        const auto pageFloats = (size_t) 1024;
+        const auto stride = [&] (int length)
+        { return ((size_t) length + pageFloats - 1) / pageFloats * pageFloats; };
+        const size_t delayStride = stride (delayLength), reverseStride = stride (reverseLength);
+        delayMemory.setSize (0, 0);
+        reverseMemory.setSize (0, 0);
+        if (!storage.allocate ((delayStride + reverseStride) * (size_t) numChannels))
+            throw std::bad_alloc();
+
+        std::vector<float*> delayPointers, reversePointers;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            delayPointers.push_back (storage.getData() + (size_t) ch * delayStride);
+            reversePointers.push_back (storage.getData() + (size_t) numChannels * delayStride + (size_t) ch * reverseStride);
+        }
+        delayMemory.setDataToReferTo (delayPointers.data(), numChannels, delayLength);
+        reverseMemory.setDataToReferTo (reversePointers.data(), numChannels, reverseLength);
+        return; // fresh pages are zero
+    }
     clearAll();
 }
 

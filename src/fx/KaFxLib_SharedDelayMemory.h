@@ -1,17 +1,21 @@
 #pragma once
 
+#include "platform/KaReservedMemory.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** The two blocks of audio memory an effect slot lends to its delay and modulation units: 15 s
     (`delayMemory`) and 4.5 s (`reverseMemory`) per channel at the slot's working rate. Only one
-    unit of a slot runs at a time, so they all share it through non-owning views from sample 0. */
+    unit of a slot runs at a time, so they all share it through non-owning views from sample 0.
+    No view reaches beyond the first 3 s + 1 sample, so the rest is reserved but never touched and
+    takes no RAM. */
 class KaFxLib_SharedDelayMemory
 {
 public:
     KaFxLib_SharedDelayMemory() = default;
 
-    /** Sizes both memories for `workingRate` and `numChannels` and zeroes them; a resize to the same
-        size keeps the allocation. Construction or host preparation only. */
+    /** Sizes both memories for `workingRate` and `numChannels` and zeroes what the units can reach; a
+        resize to the same size keeps the allocation. Construction or host preparation only. */
     void setSize (float workingRate, int numChannels);
 
     /** Points `view` at the first `length` samples of every channel of `delayMemory`. */
@@ -24,8 +28,8 @@ public:
         `reverseLength` of `reverseMemory` (clamped to their sizes). Allocation-free, audio thread. */
     void clear (int delayLength, int reverseLength) noexcept;
 
-    /** Zeroes both memories completely. */
-    void clearAll() noexcept { clear (getDelayLength(), getReverseLength()); }
+    /** Zeroes both memories as far as any unit can read them (everything beyond is never written). */
+    void clearAll() noexcept { clear (reachableLength, reachableLength); }
 
     /** Samples per channel of `delayMemory` that effect type 0..17 reads and writes at `workingRate`:
         trunc (3 r) + 1 for the delays (0..3), trunc (0.2 r) + 1 for chorus, flanger and comb (4..6), else 0. */
@@ -49,7 +53,9 @@ public:
     [[nodiscard]] const juce::AudioBuffer<float>& getReverseMemory() const noexcept { return reverseMemory; }
 
 private:
-    juce::AudioBuffer<float> delayMemory, reverseMemory;
+    KaReservedMemory storage;
+    juce::AudioBuffer<float> delayMemory, reverseMemory; // views into `storage`
+    int reachableLength = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaFxLib_SharedDelayMemory)
 };

@@ -1,4 +1,5 @@
 #include "fx/kaFxLib_ModFx.h"
+#include "fx/kaFx_FeedbackSaturation.h"
 
 #include "engine/kautils.h"
 
@@ -258,33 +259,42 @@ void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
     const auto shape = [this] (float x)
     { return lfoShape.processSample (x); };
 
-    for (int k = 0; k < n; ++k)
+    // The saturation is chosen once per block, so the usual one is inlined into the loop.
+    const auto run = [&] (auto saturate)
     {
-        const float scale = mode == comb && lfoCountdown <= 1 ? combDelay.getNextValue() : 1.0f;
-        stepLfo (shape, depthNow, widthNow, scale);
-
-        for (int ch = 0; ch < nc; ++ch)
+        for (int k = 0; k < n; ++k)
         {
-            if (!ring[ch])
+            const float scale = mode == comb && lfoCountdown <= 1 ? combDelay.getNextValue() : 1.0f;
+            stepLfo (shape, depthNow, widthNow, scale);
+
+            for (int ch = 0; ch < nc; ++ch)
             {
-                data[ch][k] = 0.0f;
-                continue;
+                if (!ring[ch])
+                {
+                    data[ch][k] = 0.0f;
+                    continue;
+                }
+
+                float y = 0.0f;
+                readAllPassTap (y, tapCoefficient[ch], allPassState[ch], writePos[ch], ringStart[ch], tapInteger[ch], delayLength);
+
+                float f = saturate (y * feedbackGain);
+                f = firstFilter[ch]->processSample (f);
+                if (mode == comb)
+                    f = secondFilter[ch]->processSample (f);
+
+                // A non-finite sample would circulate through the feedback for ever: it enters as silence.
+                const float w = f + data[ch][k];
+                writeRing (ch, std::isfinite (w) ? w : 0.0f);
+                data[ch][k] = y;
             }
-
-            float y = 0.0f;
-            readAllPassTap (y, tapCoefficient[ch], allPassState[ch], writePos[ch], ringStart[ch], tapInteger[ch], delayLength);
-
-            float f = shaper (y * feedbackGain);
-            f = firstFilter[ch]->processSample (f);
-            if (mode == comb)
-                f = secondFilter[ch]->processSample (f);
-
-            // A non-finite sample would circulate through the feedback for ever: it enters as silence.
-            const float w = f + data[ch][k];
-            writeRing (ch, std::isfinite (w) ? w : 0.0f);
-            data[ch][k] = y;
         }
-    }
+    };
+    if (shaper == &kaFx_saturatingTanh)
+        run ([] (float x)
+             { return kaFx_saturatingTanh (x); });
+    else
+        run (shaper);
 
     auto wet = block.getSubsetChannelBlock (0, (size_t) nc);
     juce::dsp::ProcessContextReplacing<float> wetContext (wet);

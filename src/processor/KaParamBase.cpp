@@ -151,7 +151,7 @@ void KaParamBase::writeXoverSwitch (const juce::String& paramId, float value)
 {
     if (auto* param = parameterState->getParameter (paramId))
         if (param->getValue() != value)
-            param->setValue (value);
+            param->setValueNotifyingHost (value);
 }
 
 void KaParamBase::handleXoverSolo (int band, bool on)

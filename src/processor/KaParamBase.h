@@ -65,7 +65,8 @@ private:
     [[nodiscard]] float normalisedDefault (int index) const;
     void randomizeStepWindow (int action, float range, int modeRow, int startRow, int sizeRow, int lockRow, std::initializer_list<int> drawnRows, int onRow);
 
-    /** Sets a crossover switch through its own setter: listeners run, the host is not told. */
+    /** Sets a crossover switch and tells every listener of it, the editor's switches and the host
+        included, so that both show what the interlock did. */
     void writeXoverSwitch (const juce::String& paramId, float value);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaParamBase)

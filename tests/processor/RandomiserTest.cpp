@@ -205,6 +205,36 @@ TEST_P (InterlockTest, AChangeFromAnotherThreadEndsTheSameOnTheMessageThread)
     EXPECT_EQ (switches(), c.after);
 }
 
+// Editor switches and hosts listen to the parameters themselves: every switch the interlock moves
+// must tell its listeners, or the editor keeps showing the old state.
+TEST_P (InterlockTest, ListenersOfTheOtherSwitchesHearWhatTheInterlockDid)
+{
+    const auto& c = GetParam();
+    auto& processor = fixture.processor;
+    processor.initialised = false;
+    setSwitches (c.before);
+    processor.initialised = true;
+
+    struct LastHeard : juce::AudioProcessorParameter::Listener
+    {
+        float value = -1.0f;
+        void parameterValueChanged (int, float newValue) override { value = newValue; }
+        void parameterGestureChanged (int, bool) override {}
+    };
+    std::array<LastHeard, 6> heard;
+    for (size_t i = 0; i < 6; ++i)
+        processor.parameterState->getParameter (processor.xoverIds[i])->addListener (&heard[i]);
+
+    processor.parameterState->getParameter (c.switchId)->setValueNotifyingHost (c.value);
+
+    for (size_t i = 0; i < 6; ++i)
+    {
+        processor.parameterState->getParameter (processor.xoverIds[i])->removeListener (&heard[i]);
+        if (c.after[i] != c.before[i])
+            EXPECT_EQ (heard[i].value, (float) c.after[i]) << processor.xoverIds[i];
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (
     Events,
     InterlockTest,

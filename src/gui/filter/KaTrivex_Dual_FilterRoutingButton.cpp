@@ -6,6 +6,12 @@ KaTrivex_Dual_FilterRoutingButton::KaTrivex_Dual_FilterRoutingButton()
     updateColours();
 }
 
+void KaTrivex_Dual_FilterRoutingButton::indexShown (int index)
+{
+    if (onIndexShown != nullptr)
+        onIndexShown (index);
+}
+
 void KaTrivex_Dual_FilterRoutingButton::paint (juce::Graphics& g)
 {
     g.fillAll (themeColour[2]);
