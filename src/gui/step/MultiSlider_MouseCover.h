@@ -1,12 +1,12 @@
 #pragma once
 
+#include "KaStepLfo_WaveSelectPanel.h"
 #include "KaStepRowLayout.h"
 #include "gui/modulation/kaModulator_GuiCommon.h"
 #include "platform/KaJuceCallOutPort.h"
 
 #include <array>
 
-class KaStepLfo_WaveSelectPanel;
 class kaModulator_PopupWaveSelector;
 
 /** Base of the two step value panels (the step LFO's and the step sequencer's row of 16 step

@@ -1,0 +1,287 @@
+#include "KaStepLfo_ControlPanel.h"
+
+#include <cmath>
+
+namespace
+{
+// Three full-width white bars in a square view box.
+const char* const menuIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 512 512">)"
+                                R"(<rect x="0" y="16" width="512" height="96" fill="#ffffff"/>)"
+                                R"(<rect x="0" y="208" width="512" height="96" fill="#ffffff"/>)"
+                                R"(<rect x="0" y="400" width="512" height="96" fill="#ffffff"/></svg>)";
+
+std::unique_ptr<juce::Drawable> parseMenuIcon()
+{
+    if (auto xml = juce::parseXML (menuIconSvg))
+        return juce::Drawable::createFromSVG (*xml);
+    return nullptr;
+}
+
+int t (float v) { return (int) v; }
+
+/** A finite number from a file or paste, else `fallback`. */
+double finiteOr (const juce::var& v, double fallback)
+{
+    const double d = (double) v;
+    return std::isfinite (d) ? d : fallback;
+}
+} // namespace
+
+const juce::StringArray& KaStepLfo_ControlPanel::getSpeedTexts()
+{
+    static const juce::StringArray texts{ "1/32", "1/16T", "1/32D", "1/16", "1/8T", "1/16D", "1/8", "1/4T", "1/8D", "1/4", "1/2T", "1/4D", "1/2", "1/1T", "1/2D", "1/1", "2/1T", "1/1D", "2/1", "4/1T", "2/1D", "4/1", "8/1", "16/1", "32/1" };
+    return texts;
+}
+
+KaStepLfo_ControlPanel::KaStepLfo_ControlPanel()
+{
+    buildDefaultState();
+
+    setupNumberBox (startBox, "Start ", "stepstart", "Start  :  sets the sequencer start position");
+    setupNumberBox (sizeBox, "Size ", "stepsize", "Size  :  sets the step size");
+    setupNumberBox (swingBox, "Swing", "swing", "Swing  :  sets the swing depth");
+    startBox.setRange (0.0, 15.0, 1.0);
+    sizeBox.setRange (0.0, 15.0, 1.0);
+    swingBox.setRange (0.0, 1.0);
+
+    addAndMakeVisible (speedSelector);
+    speedSelector.setName ("Loop Speed");
+    speedSelector.setLookAndFeel (&menuLookAndFeel);
+    speedSelector.setEditableText (false);
+    speedSelector.setJustificationType (juce::Justification::centredLeft);
+    speedSelector.setScrollWheelEnabled (true);
+    speedSelector.setTooltip ("Speed  :  sets the running speed of the sequencer");
+    speedSelector.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00202020));
+    speedSelector.setColour (juce::ComboBox::textColourId, juce::Colour (0xffdddddd));
+    speedSelector.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff505050));
+    for (int i = 0; i < numSpeeds; ++i)
+        speedSelector.addItem (getSpeedTexts()[i], i + 1);
+    menuLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff121212));
+    menuLookAndFeel.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffdddddd));
+    menuLookAndFeel.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff010101));
+    menuLookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff9f9f9f));
+
+    for (auto* pair : { &stepValuePair, &onOffPair, &stepRatePair })
+        addAndMakeVisible (pair);
+
+    setupArrowButton (leftArrow);
+    setupArrowButton (rightArrow);
+    leftArrow.setButtonText ("<");
+    rightArrow.setButtonText (">");
+
+    buildMenuButton();
+
+    addAndMakeVisible (modeSwitch);
+    modeSwitch.setLookAndFeel (&modeLookAndFeel);
+    modeSwitch.setClickingTogglesState (true);
+    modeSwitch.setTooltip ("Step Rate Mode  :  mode1 = absolute speed,  mode2 = relative to the sequencer speed");
+    modeSwitch.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffdddddd));
+    modeSwitch.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff505050));
+    modeSwitch.setColour (juce::TextButton::textColourOnId, themeColour[0]);
+    modeSwitch.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff505050));
+
+    setOpaque (true);
+}
+
+KaStepLfo_ControlPanel::~KaStepLfo_ControlPanel()
+{
+    menuButton.reset();
+    binder.reset();
+    for (auto* s : { &startBox, &sizeBox, &swingBox })
+        s->setLookAndFeel (nullptr);
+    speedSelector.setLookAndFeel (nullptr);
+    leftArrow.setLookAndFeel (nullptr);
+    rightArrow.setLookAndFeel (nullptr);
+    modeSwitch.setLookAndFeel (nullptr);
+}
+
+void KaStepLfo_ControlPanel::setupNumberBox (juce::Slider& box, const juce::String& name, const juce::String& id, const juce::String& tooltip)
+{
+    addAndMakeVisible (box);
+    box.setLookAndFeel (&numberBoxLookAndFeel);
+    box.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    box.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
+    box.setRotaryParameters (1.3f * juce::MathConstants<float>::pi, 2.7f * juce::MathConstants<float>::pi, false);
+    box.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    box.setColour (juce::Slider::backgroundColourId, juce::Colour (0x00161616));
+    box.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xffaaaaaa));
+    box.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffd0d0d0));
+    box.setName (name);
+    box.setComponentID (id);
+    box.setTooltip (tooltip);
+}
+
+void KaStepLfo_ControlPanel::setupArrowButton (juce::TextButton& button)
+{
+    addAndMakeVisible (button);
+    button.setName ("Arrow Button");
+    button.setTooltip ("Shift Arrow  :  shift step values left / right");
+    button.setLookAndFeel (&pushButtonLookAndFeel);
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffdddddd));
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffdddddd));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff080808));
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffdddddd));
+}
+
+void KaStepLfo_ControlPanel::buildMenuButton()
+{
+    menuButton = std::make_unique<juce::DrawableButton> ("Menu Button", juce::DrawableButton::ImageStretched);
+    menuButton->setTooltip ("menu button");
+
+    menuImage = parseMenuIcon();
+    menuOverImage = parseMenuIcon();
+    if (menuImage != nullptr && menuOverImage != nullptr)
+    {
+        menuImage->replaceColour (juce::Colours::white, juce::Colour (0xff575757));
+        menuOverImage->replaceColour (juce::Colours::white, juce::Colour (0xffdddddd));
+        menuButton->setImages (menuImage.get(), menuOverImage.get());
+    }
+
+    addAndMakeVisible (*menuButton);
+    menuButton->setEdgeIndent (1);
+    menuButton->setComponentID ("preset");
+    menuButton->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0x00000000));
+    menuButton->setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0x00000000));
+}
+
+void KaStepLfo_ControlPanel::attachControls (juce::AudioProcessorValueTreeState& parameterState, const juce::String& idPrefix)
+{
+    binder.reset();
+    binder = std::make_unique<KaParamBinder> (parameterState);
+    binder->bind (startBox, idPrefix + "start");
+    binder->bind (sizeBox, idPrefix + "size");
+    binder->bind (speedSelector, idPrefix + "spd");
+    binder->bind (modeSwitch, idPrefix + "stepratemode");
+    binder->bind (swingBox, idPrefix + "swg");
+}
+
+void KaStepLfo_ControlPanel::buildDefaultState()
+{
+    juce::ValueTree tree (treeType);
+    tree.setProperty ("spd", defaultSpeedIndex, nullptr);
+    tree.setProperty ("start", 0, nullptr);
+    tree.setProperty ("size", 15, nullptr);
+    tree.setProperty ("stepratemode", 0, nullptr);
+    tree.setProperty ("swing", 0, nullptr);
+    stateTree = tree;
+}
+
+juce::ValueTree& KaStepLfo_ControlPanel::getState()
+{
+    if (!stateTree.isValid())
+        buildDefaultState();
+
+    stateTree.setProperty ("spd", speedSelector.getSelectedItemIndex(), nullptr);
+    stateTree.setProperty ("start", startBox.getValue(), nullptr);
+    stateTree.setProperty ("size", sizeBox.getValue(), nullptr);
+    stateTree.setProperty ("stepratemode", modeSwitch.getToggleState(), nullptr);
+    stateTree.setProperty ("swing", swingBox.getValue(), nullptr);
+    return stateTree;
+}
+
+void KaStepLfo_ControlPanel::setState (const juce::ValueTree& tree)
+{
+    stateTree = tree;
+    if (!stateTree.isValid())
+        return;
+
+    // A speed the selector does not hold would clear it, and the attachment would then write the
+    // slowest-but-one value 0: treat it as missing instead.
+    const double spd = finiteOr (stateTree.getProperty ("spd", defaultSpeedIndex), defaultSpeedIndex);
+    const int speedIndex = spd >= 0.0 && spd < (double) numSpeeds ? (int) spd : defaultSpeedIndex;
+    speedSelector.setSelectedItemIndex (speedIndex, juce::sendNotificationSync);
+
+    startBox.setValue (finiteOr (stateTree.getProperty ("start", 0), 0.0), juce::sendNotificationSync);
+    sizeBox.setValue (finiteOr (stateTree.getProperty ("size", 15), 15.0), juce::sendNotificationSync);
+    modeSwitch.setToggleState ((bool) stateTree.getProperty ("stepratemode", 0), juce::sendNotificationSync);
+    swingBox.setValue (finiteOr (stateTree.getProperty ("swing", 0), 0.0), juce::sendNotificationSync);
+
+    if (onStateApplied != nullptr)
+        onStateApplied();
+}
+
+void KaStepLfo_ControlPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (themeColour[0]);
+    g.setColour (themeColour[6]);
+
+    const float rh = (float) areas.speedText.getHeight();
+    g.setFont (juce::Font ("Medium", (float) t (0.8f * rh), juce::Font::bold));
+    g.drawFittedText ("Spd", areas.speedText, juce::Justification::centred, 1, 0.1f);
+
+    g.setFont (juce::Font ("Medium", (float) t (0.7f * rh), juce::Font::bold));
+    g.drawFittedText ("Step Rate Mode", areas.modeText, juce::Justification::centred, 1, 0.1f);
+
+    g.setFont (juce::Font ("Medium", (float) t (0.58f * rh), juce::Font::bold));
+    for (int k = 0; k < 3; ++k)
+        g.drawFittedText (captions[k], areas.captions[k], juce::Justification::centredTop, 1, 0.1f);
+}
+
+void KaStepLfo_ControlPanel::resized()
+{
+    updateLayout();
+    speedSelector.setBounds (areas.speed);
+    startBox.setBounds (areas.start);
+    stepValuePair.setBounds (areas.pairs[0]);
+    sizeBox.setBounds (areas.size);
+    onOffPair.setBounds (areas.pairs[1]);
+    stepRatePair.setBounds (areas.pairs[2]);
+    swingBox.setBounds (areas.swing);
+    modeSwitch.setBounds (areas.mode);
+    leftArrow.setBounds (areas.left);
+    rightArrow.setBounds (areas.right);
+    if (menuButton != nullptr)
+        menuButton->setBounds (areas.menu);
+}
+
+void KaStepLfo_ControlPanel::updateLayout()
+{
+    const int W = getWidth(), H = getHeight();
+    const float w = (float) W, h = (float) H;
+    layoutBounds = { 0, 0, W, H };
+
+    const int mx = juce::jmax (1, t (0.003f * w));
+    const int my = t (juce::jmax (0.07f * h, 1.0f));
+    const int ry = juce::jmax (1, t (0.09f * h));
+    const int y0 = my + ry;
+    const int rh = juce::jmax (0, H - 2 * my - 1 - 2 * ry);
+
+    const int g1 = juce::jmax (1, t (0.012f * w)), g2 = juce::jmax (1, t (0.01f * w)), g3 = juce::jmax (1, t (0.014f * w));
+    const int g4 = juce::jmax (1, t (0.011f * w)), g5 = t (0.013f * w), g6 = juce::jmax (1, t (0.008f * w));
+    const int wMenu = juce::jmax (0, t (0.04f * w)), wSpd = juce::jmax (0, t (0.045f * w)), wSel = juce::jmax (0, t (0.08f * w));
+    const int wBox = juce::jmax (0, t (0.104f * w)), wCap = juce::jmax (0, t (0.11f * w)), wMode = juce::jmax (0, t (0.07f * w));
+
+    const int x1 = mx + wMenu + g1, x2 = x1 + wSpd + g2, x3 = x2 + wSel + g3, x4 = x3 + wBox + g4;
+    const int x5 = x4 + wBox + g2, x6 = x5 + wBox + g5, x7 = x6 + wCap + g2;
+    areas.menu = { mx, y0, wMenu, rh };
+    areas.speedText = { x1, y0, wSpd, rh };
+    areas.speed = { x2, y0, wSel, rh };
+    areas.start = { x3, y0, wBox, rh };
+    areas.size = { x4, y0, wBox, rh };
+    areas.swing = { x5, y0, wBox, rh };
+    areas.modeText = { x6, y0, wCap, rh };
+    areas.mode = { x7, y0, wMode, rh };
+
+    const int x8 = x7 + wMode + g6;
+    const int wBlk = juce::jmax (0, t (0.2f * w));
+    const int wCol = juce::jmax (0, t (0.31f * (float) wBlk));
+    const int pad = t (0.5f * (float) (wBlk - 3 * wCol));
+    const int g7 = juce::jmax (1, t (0.009f * w));
+    const int yB = juce::jmax (0, H - t (0.55f * h));
+    int c = x8 + pad;
+    for (int k = 0; k < 3; ++k)
+    {
+        areas.captions[k] = { c, 0, wCol, yB };
+        areas.pairs[k] = { c, juce::jmin (H - 1, yB), wCol, juce::jmax (0, H - 1 - yB) };
+        c += wCol + g7;
+    }
+
+    const int xA = x8 + wBlk + juce::jmax (1, t (0.015f * w));
+    const int wRest = juce::jmax (0, W - 1 - xA);
+    const int wArr = juce::jmax (0, t (0.43f * (float) wRest));
+    const int gA = juce::jmax (1, t (0.06f * (float) wRest));
+    const int padA = t (0.5f * (float) (wRest - gA - 2 * wArr));
+    const int xLeft = juce::jmin (W - 1, xA) + padA;
+    areas.left = { xLeft, 1, wArr, juce::jmax (0, H - 2) };
+    areas.right = { xLeft + wArr + gA, 1, wArr, juce::jmax (0, H - 2) };
+}
