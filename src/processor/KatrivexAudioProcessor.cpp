@@ -388,12 +388,11 @@ void KatrivexAudioProcessor::readStateXml (const juce::XmlElement* document)
         return;
 
     if (!runOnMessageThread ([&]
-                             { applyStateXml (*document); }))
-        applyStateXmlOffMessageThread (*document);
+                             { applyStateXml (*document, true); }))
+        applyStateXml (*document, false);
 }
 
-template <typename SetParameter>
-void KatrivexAudioProcessor::applyParameterValues (const juce::XmlElement& document, SetParameter&& setParameter)
+void KatrivexAudioProcessor::applyParameterValues (const juce::XmlElement& document, void (KatrivexAudioProcessor::*setValue) (int, float))
 {
     // Every parameter's value in one pass over the attributes (the first of a name counts, as
     // with a lookup by name); a missing one is 0. "nan" and "inf" parse as numbers; a value that
@@ -419,7 +418,7 @@ void KatrivexAudioProcessor::applyParameterValues (const juce::XmlElement& docum
     const bool depthCurve = modDepExp;
 
     // The Reso mode is in force before any other Reso parameter arrives.
-    setParameter (resoModeIndex, 0.0001f);
+    (this->*setValue) (resoModeIndex, 0.0001f);
 
     for (int i = 0; i < ParamDefTable::numParams; ++i)
     {
@@ -427,61 +426,36 @@ void KatrivexAudioProcessor::applyParameterValues (const juce::XmlElement& docum
         const bool skipOutput = (i >= 591 && i <= 594) && !ignoreLocksOnLoad && outputWasLocked;
 
         if (!skipInput && !skipOutput)
-            setParameter (i, readValue (i));
+            (this->*setValue) (i, readValue (i));
 
-        setParameter (resoModeIndex, readValue (resoModeIndex));
+        (this->*setValue) (resoModeIndex, readValue (resoModeIndex));
         applyDepthCurve (depthCurve);
     }
 }
 
-void KatrivexAudioProcessor::applyStateXml (const juce::XmlElement& document)
+void KatrivexAudioProcessor::applyStateXml (const juce::XmlElement& document, bool onMessageThread)
 {
-    const juce::ScopedLock lock (documentLock);
-
-    // Switch changes the host made before this restore take effect before it.
-    replaySwitchEvents();
-
-    stateLoading = true;
-    engine->fxResetPending = true;
-    engine->startOutputFadeIn();
-
-    presetName = document.getStringAttribute ("presetName");
-    juce::ignoreUnused (document.getDoubleAttribute ("pluginVersion"));
-    lastPresetFolder = document.getStringAttribute ("lastPresetFolder");
-
-    const auto depthText = document.getStringAttribute ("moddepexp").trimStart();
-    modDepExp = depthText.isNotEmpty() && juce::String ("1tTyY").containsChar (depthText[0]);
-
-    for (int slot = 0; slot < 2; ++slot)
-        if (const auto* child = document.getChildElement (slot))
-            setModUnitState (slot, juce::ValueTree::fromXml (*child));
-
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        const auto tableText = document.getStringAttribute (slot == 0 ? "mpenv_table1" : "mpenv_table2");
-        if (tableText.isNotEmpty())
-            if (auto* envelope = engine->getModManager()->getEngine (slot, 4))
-                envelope->setTableFromString (tableText);
-    }
-
-    applyParameterValues (document, [this] (int index, float value)
-                          { setParameterByIndex (index, value); });
-
-    ignoreLocksOnLoad = false;
-    stateLoading = false;
-}
-
-void KatrivexAudioProcessor::applyStateXmlOffMessageThread (const juce::XmlElement& document)
-{
-    // The message thread does not answer, so the tree, the undo history and the preset name (all
-    // its own) are left alone: the parameters are set through their atomics as host automation
-    // sets them, and the parameter state copies them into its tree once the message thread runs.
+    // Off the message thread (it does not answer) the tree, the undo history and the preset name,
+    // all its own, are left alone: the parameters are set through their atomics as host automation
+    // sets them, the parameter state copies them into its tree once the message thread runs, and
+    // the name and folder follow there.
     {
         const juce::ScopedLock lock (documentLock);
+
+        // Switch changes the host made before this restore take effect before it.
+        if (onMessageThread)
+            replaySwitchEvents();
 
         stateLoading = true;
         engine->fxResetPending = true;
         engine->startOutputFadeIn();
+
+        if (onMessageThread)
+        {
+            presetName = document.getStringAttribute ("presetName");
+            juce::ignoreUnused (document.getDoubleAttribute ("pluginVersion"));
+            lastPresetFolder = document.getStringAttribute ("lastPresetFolder");
+        }
 
         const auto depthText = document.getStringAttribute ("moddepexp").trimStart();
         modDepExp = depthText.isNotEmpty() && juce::String ("1tTyY").containsChar (depthText[0]);
@@ -498,23 +472,23 @@ void KatrivexAudioProcessor::applyStateXmlOffMessageThread (const juce::XmlEleme
                     envelope->setTableFromString (tableText); // under the table's own lock
         }
 
-        applyParameterValues (document, [this] (int index, float value)
-                              { setParameterThroughAtomics (index, value); });
+        applyParameterValues (document, onMessageThread ? &KatrivexAudioProcessor::setParameterByIndex : &KatrivexAudioProcessor::setParameterThroughAtomics);
 
         ignoreLocksOnLoad = false;
         stateLoading = false;
     }
 
-    juce::MessageManager::callAsync ([this,
-                                      isAlive = alive,
-                                      name = document.getStringAttribute ("presetName"),
-                                      folder = document.getStringAttribute ("lastPresetFolder")]
-                                     {
-        if (!isAlive->load())
-            return;
-        const juce::ScopedLock lock (documentLock);
-        presetName = name;
-        lastPresetFolder = folder; });
+    if (!onMessageThread)
+        juce::MessageManager::callAsync ([this,
+                                          isAlive = alive,
+                                          name = document.getStringAttribute ("presetName"),
+                                          folder = document.getStringAttribute ("lastPresetFolder")]
+                                         {
+            if (!isAlive->load())
+                return;
+            const juce::ScopedLock lock (documentLock);
+            presetName = name;
+            lastPresetFolder = folder; });
 }
 
 void KatrivexAudioProcessor::setParameterThroughAtomics (int index, float normalisedValue)

@@ -189,11 +189,9 @@ private:
     // State document: applied on the message thread; a host thread whose message thread is silent
     // sets the parameters through their atomics and leaves the name and folder to the message thread.
     juce::CriticalSection documentLock;
-    void applyStateXml (const juce::XmlElement& document);
-    void applyStateXmlOffMessageThread (const juce::XmlElement& document);
+    void applyStateXml (const juce::XmlElement& document, bool onMessageThread);
+    void applyParameterValues (const juce::XmlElement& document, void (KatrivexAudioProcessor::*setValue) (int, float));
     void setParameterThroughAtomics (int index, float normalisedValue);
-    template <typename SetParameter>
-    void applyParameterValues (const juce::XmlElement& document, SetParameter&& setParameter);
 
     //==============================================================================
     // Crossover interlock. Off the message thread a switch change is queued as (switch, value); the

@@ -521,6 +521,34 @@ TEST_F (HostThreadSwitches, AnOverflowingBurstReEvaluatesTheSwitches)
     EXPECT_EQ (solo (2).getValue(), 1.0f) << "the last solo switched on stays on";
 }
 
+// VST3 and LV2 hosts build the processor on a thread of their own: the interlock still runs on the
+// message thread, for changes made there and for changes queued by the host.
+TEST (HostThreadSafety, InterlockRunsForAProcessorBuiltOnAHostThread)
+{
+    std::unique_ptr<katest::TestProcessor> fixture;
+    onHostThread ([&]
+                  { fixture = std::make_unique<katest::TestProcessor>(); });
+    katest::TestProcessor::pumpMessages (150);
+    auto& p = fixture->processor;
+    const auto switchOn = [&p] (int index)
+    { return p.parameterState->getParameter (p.xoverIds[(size_t) index])->getValue() > 0.5f; };
+
+    p.parameterState->getParameter ("xover_low_solo")->setValueNotifyingHost (1.0f);
+    katest::TestProcessor::pumpMessages (60);
+    EXPECT_TRUE (switchOn (4) && switchOn (5)) << "the low solo mutes mid and high";
+
+    std::thread host ([&p]
+                      { p.parameterState->getParameter ("xover_mid_mute")->setValueNotifyingHost (0.0f); });
+    host.join();
+    p.parameterState->getParameter ("xover_high_solo")->setValueNotifyingHost (1.0f);
+    katest::TestProcessor::pumpMessages (60);
+    EXPECT_FALSE (switchOn (0)) << "the high solo takes over";
+    EXPECT_TRUE (switchOn (3) && switchOn (4) && !switchOn (5)) << "low and mid muted, high heard";
+
+    onHostThread ([&]
+                  { fixture.reset(); });
+}
+
 //==============================================================================
 // A message thread that does not answer (a host whose UI thread waits for the thread that calls
 // the plug-in, or no message loop at all): state calls and the destructor still complete.
@@ -548,14 +576,14 @@ TEST_F (HostThreadWithoutMessageLoop, RestoreSetsEveryParameterAndTheRestFollows
     // values into its tree (its timer slows down to 500 ms while nothing changes).
     const auto treeDiffers = [&]
     {
-        int differing = 0;
+        int numDiffering = 0;
         for (int i = 0; i < numParams; ++i)
         {
             const auto tree = p.parameterState->state.getChildWithProperty ("id", p.paramIds[i]);
             if ((float) tree.getProperty ("value") != fixture->rangeValue (p.paramIds[i]))
-                ++differing;
+                ++numDiffering;
         }
-        return differing;
+        return numDiffering;
     };
     for (int waited = 0; waited < 3000 && (treeDiffers() != 0 || p.presetName.toString() != "Deferred"); waited += 50)
         katest::TestProcessor::pumpMessages (50);
