@@ -1,24 +1,11 @@
 #include "KaStepSEQ_ControlPanel.h"
 
-#include "KaStepLfo_ControlPanel.h"
+#include "KaStepStripParts.h"
 
 #include <cmath>
 
 namespace
 {
-// Three full-width white bars in a square view box.
-const char* const menuIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 512 512">)"
-                                R"(<rect x="0" y="16" width="512" height="96" fill="#ffffff"/>)"
-                                R"(<rect x="0" y="208" width="512" height="96" fill="#ffffff"/>)"
-                                R"(<rect x="0" y="400" width="512" height="96" fill="#ffffff"/></svg>)";
-
-std::unique_ptr<juce::Drawable> parseMenuIcon()
-{
-    if (auto xml = juce::parseXML (menuIconSvg))
-        return juce::Drawable::createFromSVG (*xml);
-    return nullptr;
-}
-
 int t (float v) { return (int) v; }
 
 /** A finite number from a file or paste, else `fallback`. */
@@ -43,23 +30,7 @@ KaStepSEQ_ControlPanel::KaStepSEQ_ControlPanel()
     sizeBox.setRange (0.0, 15.0, 1.0);
     swingBox.setRange (0.0, 1.0);
 
-    addAndMakeVisible (speedMenu);
-    speedMenu.setName ("Loop Speed");
-    speedMenu.setLookAndFeel (&menuLookAndFeel);
-    speedMenu.setEditableText (false);
-    speedMenu.setJustificationType (juce::Justification::centredLeft);
-    speedMenu.setScrollWheelEnabled (true);
-    speedMenu.setTooltip ("Speed  :  sets the running speed of the sequencer");
-    speedMenu.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00202020));
-    speedMenu.setColour (juce::ComboBox::textColourId, juce::Colour (0xffdddddd));
-    speedMenu.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff505050));
-    const auto& speeds = KaStepLfo_ControlPanel::getSpeedTexts();
-    for (int i = 0; i < numSpeeds; ++i)
-        speedMenu.addItem (speeds[i], i + 1);
-    menuLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff121212));
-    menuLookAndFeel.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffdddddd));
-    menuLookAndFeel.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff010101));
-    menuLookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff9f9f9f));
+    KaStepStripParts::setupSpeedMenu (*this, speedMenu, menuLookAndFeel);
 
     addAndMakeVisible (stepValuePair);
     addAndMakeVisible (onOffPair);
@@ -85,39 +56,21 @@ KaStepSEQ_ControlPanel::~KaStepSEQ_ControlPanel()
 
 void KaStepSEQ_ControlPanel::setupNumberBox (juce::Slider& box, const juce::String& name, const juce::String& id, const juce::String& tooltip)
 {
-    addAndMakeVisible (box);
-    box.setLookAndFeel (&numberBoxLookAndFeel);
-    box.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    box.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
     // Not stopping at the ends: a drag past 15 goes on at 0.
-    box.setRotaryParameters (1.3f * juce::MathConstants<float>::pi, 2.7f * juce::MathConstants<float>::pi, false);
-    box.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-    box.setColour (juce::Slider::backgroundColourId, juce::Colour (0x00161616));
-    box.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xffaaaaaa));
-    box.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffd0d0d0));
-    box.setName (name);
-    box.setComponentID (id);
-    box.setTooltip (tooltip);
+    KaStepStripParts::setupNumberBox (*this, box, numberBoxLookAndFeel, name, id, tooltip);
 }
 
 void KaStepSEQ_ControlPanel::setupArrowButton (juce::TextButton& button)
 {
-    addAndMakeVisible (button);
-    button.setName ("Arrow Button");
-    button.setLookAndFeel (&pushButtonLookAndFeel);
-    button.setTooltip ("Shift Arrow  :  shift step values left / right");
-    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffdddddd));
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffdddddd));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff080808));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffdddddd));
+    KaStepStripParts::setupArrowButton (*this, button, pushButtonLookAndFeel);
 }
 
 void KaStepSEQ_ControlPanel::buildMenuButton()
 {
     menuButton = std::make_unique<juce::DrawableButton> ("Menu Button", juce::DrawableButton::ImageStretched);
 
-    menuImage = parseMenuIcon();
-    menuDownImage = parseMenuIcon();
+    menuImage = KaStepStripParts::makeMenuIcon();
+    menuDownImage = KaStepStripParts::makeMenuIcon();
     if (menuImage != nullptr && menuDownImage != nullptr)
     {
         menuImage->replaceColour (juce::Colours::white, juce::Colour (0xff575757));
