@@ -6,6 +6,8 @@ KaPanelPresetHandler::KaPanelPresetHandler (KaPlatformPorts platformPorts, Forma
     , presetRootType (format.rootType)
     , ports (platformPorts)
     , foreignRoots (format.foreignRoots)
+    , clipboardOneLine (format.clipboardOneLine)
+    , folderChooserAtParent (format.folderChooserAtParent)
 {
     presetName = juce::String();
 }
@@ -49,7 +51,7 @@ void KaPanelPresetHandler::handleMenuResult (int result, juce::Component* parent
         {
             const auto name = presetName.toString();
             if (auto xml = createPresetDocument (&name))
-                ports.clipboard.copyText (xml->toString());
+                ports.clipboard.copyText (clipboardOneLine ? xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : xml->toString());
             return;
         }
 
@@ -63,11 +65,14 @@ void KaPanelPresetHandler::handleMenuResult (int result, juce::Component* parent
             return;
 
         case KaModPresetMenu::setFolderId:
-            ports.dialogs.chooseFolder ("Select Preset Folder", KaModPresetMenu::fileFromPath (presetFolder), parent, [this] (const juce::File& chosen)
+        {
+            const auto folder = KaModPresetMenu::fileFromPath (presetFolder);
+            ports.dialogs.chooseFolder ("Select Preset Folder", folderChooserAtParent ? folder.getParentDirectory() : folder, parent, [this] (const juce::File& chosen)
                                         {
                                             if (chosen != juce::File())
                                                 presetFolder = chosen.getFullPathName(); });
             return;
+        }
 
         default:
             break;

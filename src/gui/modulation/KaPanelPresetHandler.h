@@ -19,10 +19,12 @@ class KaPanelPresetHandler
 public:
     struct Format
     {
-        juce::String defaultFolder;     ///< full path
-        juce::String extension;         ///< ".kastpseq"
-        juce::Identifier rootType;      ///< root of the documents written
-        juce::StringArray foreignRoots; ///< pasted roots that belong to someone else
+        juce::String defaultFolder;         ///< full path
+        juce::String extension;             ///< ".kastpseq"
+        juce::Identifier rootType;          ///< root of the documents written
+        juce::StringArray foreignRoots;     ///< pasted roots that belong to someone else
+        bool clipboardOneLine = false;      ///< copy as one line without declaration, else as a document
+        bool folderChooserAtParent = false; ///< "Set Preset Folder" opens at the folder's parent
     };
 
     KaPanelPresetHandler (KaPlatformPorts ports, Format format);
@@ -64,6 +66,7 @@ private:
 
     std::vector<kaModulator_GuiCommon*> panels;
     const juce::StringArray foreignRoots;
+    const bool clipboardOneLine, folderChooserAtParent;
 
     JUCE_DECLARE_NON_COPYABLE (KaPanelPresetHandler)
 };
