@@ -34,11 +34,7 @@ void KaFxLib_SharedDelayMemory::setSize (float workingRate, int numChannels)
         reverseMemory.setDataToReferTo (reversePointers.data(), numChannels, reverseLength);
         return; // fresh pages are zero
     }
-
-    // Pages no unit has written since the mapping are still zero: leave them out of resident memory.
-    for (auto* memory : { &delayMemory, &reverseMemory })
-        for (int ch = 0; ch < memory->getNumChannels(); ++ch)
-            KaReservedMemory::clearWritten (memory->getWritePointer (ch), (size_t) juce::jmin (reachableLength, memory->getNumSamples()));
+    clearAll();
 }
 
 void KaFxLib_SharedDelayMemory::makeDelayView (juce::AudioBuffer<float>& view, int length)

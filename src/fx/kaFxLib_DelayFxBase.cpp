@@ -1,7 +1,6 @@
 #include "fx/kaFxLib_DelayFxBase.h"
 
 #include "engine/kautils.h"
-#include "platform/KaReservedMemory.h"
 
 // Triplets are the straight value times 0.666, as the tempo table has always had them.
 const float kaFxLib_DelayFxBase::syncTable[22] = { 240.0f, 180.0f, 159.84f, 120.0f, 90.0f, 79.92f, 60.0f, 45.0f, 39.96f, 30.0f, 22.5f, 19.98f, 15.0f, 11.25f, 9.99f, 7.5f, 5.625f, 4.995f, 3.75f, 2.8125f, 2.4975f, 1.875f };
@@ -20,9 +19,8 @@ void kaFxLib_DelayFxBase::prepareLine (bool stereo, int length) noexcept
     const int ringSize = ring.getNumSamples();
     lineLength = juce::jlimit (0, juce::jmax (0, ringSize - 1), length);
 
-    // Preparation only: a lent ring is mostly still unwritten, and stays out of resident memory so.
     for (int ch = 0; ch < ring.getNumChannels(); ++ch)
-        KaReservedMemory::clearWritten (ring.getWritePointer (ch), (size_t) ringSize);
+        juce::FloatVectorOperations::clear (ring.getWritePointer (ch), ringSize);
 
     for (int ch = 0; ch < 2; ++ch)
         ringData[ch] = ch < ring.getNumChannels() ? ring.getWritePointer (ch) : nullptr;

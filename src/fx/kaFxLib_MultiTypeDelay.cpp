@@ -101,7 +101,7 @@ void kaFxLib_MultiTypeDelay::prepare (juce::dsp::ProcessSpec spec)
     prepareLine (spec.numChannels == 2, (int) (3.0f * sampleRate));
 
     for (int ch = 0; ch < reverseRing.getNumChannels(); ++ch)
-        KaReservedMemory::clearWritten (reverseRing.getWritePointer (ch), (size_t) reverseRing.getNumSamples());
+        juce::FloatVectorOperations::clear (reverseRing.getWritePointer (ch), reverseRing.getNumSamples());
 
     timeBlock.setSize (2, juce::jmax (1, (int) spec.maximumBlockSize));
 

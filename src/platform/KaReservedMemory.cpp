@@ -2,9 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
-#include <cstring>
-
 bool KaReservedMemory::allocate (size_t newNumFloats)
 {
     release();
@@ -29,24 +26,4 @@ void KaReservedMemory::release() noexcept
         ::munmap (data, numBytes);
     data = nullptr;
     numFloats = numBytes = 0;
-}
-
-void KaReservedMemory::clearWritten (float* start, size_t count) noexcept
-{
-    constexpr size_t chunk = 1024; // one 4 KiB page of floats
-    while (count > 0)
-    {
-        const size_t n = std::min (count, chunk);
-        std::uint32_t bits = 0;
-        for (size_t i = 0; i < n; ++i)
-        {
-            std::uint32_t word;
-            std::memcpy (&word, start + i, sizeof (word));
-            bits |= word; // negative zero counts as written
-        }
-        if (bits != 0)
-            std::memset (start, 0, n * sizeof (float));
-        start += n;
-        count -= n;
-    }
 }

@@ -17,11 +17,6 @@ public:
     /** Gives the memory back. */
     void release() noexcept;
 
-    /** Zeroes `numFloats` floats from `start`, writing only the pages that hold a non-zero bit, so
-        that pages never written stay out of resident memory (reading one maps the shared zero page).
-        For preparation: it reads everything it is given. */
-    static void clearWritten (float* start, size_t numFloats) noexcept;
-
     [[nodiscard]] float* getData() const noexcept { return data; }
     [[nodiscard]] size_t getNumFloats() const noexcept { return numFloats; }
 
