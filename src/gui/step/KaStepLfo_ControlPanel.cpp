@@ -1,22 +1,11 @@
 #include "KaStepLfo_ControlPanel.h"
 
+#include "KaStepStripParts.h"
+
 #include <cmath>
 
 namespace
 {
-// Three full-width white bars in a square view box.
-const char* const menuIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 512 512">)"
-                                R"(<rect x="0" y="16" width="512" height="96" fill="#ffffff"/>)"
-                                R"(<rect x="0" y="208" width="512" height="96" fill="#ffffff"/>)"
-                                R"(<rect x="0" y="400" width="512" height="96" fill="#ffffff"/></svg>)";
-
-std::unique_ptr<juce::Drawable> parseMenuIcon()
-{
-    if (auto xml = juce::parseXML (menuIconSvg))
-        return juce::Drawable::createFromSVG (*xml);
-    return nullptr;
-}
-
 int t (float v) { return (int) v; }
 
 /** A finite number from a file or paste, else `fallback`. */
@@ -29,8 +18,7 @@ double finiteOr (const juce::var& v, double fallback)
 
 const juce::StringArray& KaStepLfo_ControlPanel::getSpeedTexts()
 {
-    static const juce::StringArray texts{ "1/32", "1/16T", "1/32D", "1/16", "1/8T", "1/16D", "1/8", "1/4T", "1/8D", "1/4", "1/2T", "1/4D", "1/2", "1/1T", "1/2D", "1/1", "2/1T", "1/1D", "2/1", "4/1T", "2/1D", "4/1", "8/1", "16/1", "32/1" };
-    return texts;
+    return KaStepStripParts::getSpeedTexts();
 }
 
 KaStepLfo_ControlPanel::KaStepLfo_ControlPanel()
@@ -44,22 +32,7 @@ KaStepLfo_ControlPanel::KaStepLfo_ControlPanel()
     sizeBox.setRange (0.0, 15.0, 1.0);
     swingBox.setRange (0.0, 1.0);
 
-    addAndMakeVisible (speedSelector);
-    speedSelector.setName ("Loop Speed");
-    speedSelector.setLookAndFeel (&menuLookAndFeel);
-    speedSelector.setEditableText (false);
-    speedSelector.setJustificationType (juce::Justification::centredLeft);
-    speedSelector.setScrollWheelEnabled (true);
-    speedSelector.setTooltip ("Speed  :  sets the running speed of the sequencer");
-    speedSelector.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00202020));
-    speedSelector.setColour (juce::ComboBox::textColourId, juce::Colour (0xffdddddd));
-    speedSelector.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff505050));
-    for (int i = 0; i < numSpeeds; ++i)
-        speedSelector.addItem (getSpeedTexts()[i], i + 1);
-    menuLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff121212));
-    menuLookAndFeel.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffdddddd));
-    menuLookAndFeel.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff010101));
-    menuLookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff9f9f9f));
+    KaStepStripParts::setupSpeedMenu (*this, speedSelector, menuLookAndFeel);
 
     for (auto* pair : { &stepValuePair, &onOffPair, &stepRatePair })
         addAndMakeVisible (pair);
@@ -97,30 +70,12 @@ KaStepLfo_ControlPanel::~KaStepLfo_ControlPanel()
 
 void KaStepLfo_ControlPanel::setupNumberBox (juce::Slider& box, const juce::String& name, const juce::String& id, const juce::String& tooltip)
 {
-    addAndMakeVisible (box);
-    box.setLookAndFeel (&numberBoxLookAndFeel);
-    box.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    box.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
-    box.setRotaryParameters (1.3f * juce::MathConstants<float>::pi, 2.7f * juce::MathConstants<float>::pi, false);
-    box.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-    box.setColour (juce::Slider::backgroundColourId, juce::Colour (0x00161616));
-    box.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xffaaaaaa));
-    box.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffd0d0d0));
-    box.setName (name);
-    box.setComponentID (id);
-    box.setTooltip (tooltip);
+    KaStepStripParts::setupNumberBox (*this, box, numberBoxLookAndFeel, name, id, tooltip);
 }
 
 void KaStepLfo_ControlPanel::setupArrowButton (juce::TextButton& button)
 {
-    addAndMakeVisible (button);
-    button.setName ("Arrow Button");
-    button.setTooltip ("Shift Arrow  :  shift step values left / right");
-    button.setLookAndFeel (&pushButtonLookAndFeel);
-    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffdddddd));
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffdddddd));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff080808));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffdddddd));
+    KaStepStripParts::setupArrowButton (*this, button, pushButtonLookAndFeel);
 }
 
 void KaStepLfo_ControlPanel::buildMenuButton()
@@ -128,8 +83,8 @@ void KaStepLfo_ControlPanel::buildMenuButton()
     menuButton = std::make_unique<juce::DrawableButton> ("Menu Button", juce::DrawableButton::ImageStretched);
     menuButton->setTooltip ("menu button");
 
-    menuImage = parseMenuIcon();
-    menuOverImage = parseMenuIcon();
+    menuImage = KaStepStripParts::makeMenuIcon();
+    menuOverImage = KaStepStripParts::makeMenuIcon();
     if (menuImage != nullptr && menuOverImage != nullptr)
     {
         menuImage->replaceColour (juce::Colours::white, juce::Colour (0xff575757));
