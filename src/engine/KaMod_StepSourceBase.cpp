@@ -13,8 +13,9 @@ KaMod_StepSourceBase::KaMod_StepSourceBase (int slotIndex, int firstStep)
     for (auto& on : stepOn)
         on = true;
 
-    // The display value crosses to the message thread only through this timer.
-    startTimer (40);
+    // The display value crosses to the message thread only through the 40 ms timer, which the owner
+    // starts once the source is complete: a timer started here could fire on the message thread
+    // while a host thread still builds the derived source.
 }
 
 KaMod_StepSourceBase::~KaMod_StepSourceBase()

@@ -88,7 +88,9 @@ void KaTrivex_ModManager::createEngines()
         lfo->startTimer (40);
         slotEngines.add (lfo);
 
-        slotEngines.add (new KaMod_StepLFO (slot)); // fills its own lists and starts its timer
+        auto* stepLfo = new KaMod_StepLFO (slot); // fills its own lists
+        stepLfo->startTimer (40);
+        slotEngines.add (stepLfo);
 
         auto* stepSeq = new KaMod_StepSEQ (slot);
         for (const char* suffix : { "_sseq_dir", "_sseq_spd", "_sseq_start", "_sseq_size", "_sseq_swg" })
@@ -102,6 +104,7 @@ void KaTrivex_ModManager::createEngines()
         stepSeq->makeStepOrderTables();
         stepSeq->initialize();
         stepSeq->updateStepRate();
+        stepSeq->startTimer (40);
         slotEngines.add (stepSeq);
 
         auto* follower = new KaMod_EnvF (slot);

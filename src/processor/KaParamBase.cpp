@@ -24,19 +24,49 @@ void KaParamBase::setParameterByIndex (int index, float normalisedValue)
     // through the undo manager, as a second undo step.
     const float snapped = paramDefTable->ranges.getReference (index).snapToLegalValue (rangeValue);
 
+    // The parameter's value handle: its child tree's "value" property, written through the undo
+    // manager. A parameter without a child tree changes nothing.
+    auto tree = parameterTree (index);
+    if (!tree.isValid())
+        return;
+
+    static const juce::Identifier valueProperty ("value");
+
     // The parameter state copies host and editor changes into its tree only on a timer. Bring the
     // tree up to date first (outside the undo history), or a write equal to the stale tree value
     // would be lost and an undo would return to a value the parameter never had.
     if (auto* param = parameterState->getParameter (paramIds[index]))
     {
-        auto tree = parameterState->state.getChildWithProperty ("id", paramIds[index]);
         const auto current = param->convertFrom0to1 (param->getValue());
-        if (tree.isValid() && (float) tree.getProperty ("value") != current)
-            tree.setProperty ("value", current, nullptr);
+        if ((float) tree.getProperty (valueProperty) != current)
+            tree.setProperty (valueProperty, current, nullptr);
     }
 
-    auto value = parameterState->getParameterAsValue (paramIds[index]);
-    value = (double) snapped;
+    tree.setProperty (valueProperty, (double) snapped, &undoManager);
+}
+
+juce::ValueTree KaParamBase::parameterTree (int index)
+{
+    // A restore sets every parameter twice over; searching the state's 610 children by their "id"
+    // text each time was most of its cost.
+    const auto& state = parameterState->state;
+    if (parameterTrees.size() != (size_t) paramIds.size() || parameterTrees[(size_t) index].getParent() != state)
+    {
+        parameterTrees.assign ((size_t) paramIds.size(), {});
+        for (int c = state.getNumChildren(); --c >= 0;) // the first child of an ID wins
+        {
+            const auto child = state.getChild (c);
+            if (const int i = paramIndexById.find (child.getProperty ("id").toString()); juce::isPositiveAndBelow (i, paramIds.size()))
+                parameterTrees[(size_t) i] = child;
+        }
+    }
+    return parameterTrees[(size_t) index];
+}
+
+void KaParamBase::releaseParameterState()
+{
+    parameterTrees.clear();
+    parameterState.reset();
 }
 
 float KaParamBase::normalisedValue (int index) const

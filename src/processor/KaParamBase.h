@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/KaParamIdIndex.h"
 #include "processor/KaMidiLearnHandler.h"
 #include "processor/ParamDefTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 
 /** Processor base that holds the parameter state and everything that addresses parameters as a
     whole: undo history, IDs by table index, range ends, randomiser state and the lock flags.
@@ -21,7 +23,8 @@ public:
 
     /** Sets the parameter at table `index` (0..609) from a normalised value, through the state's tree
         and the undo manager. The value is snapped to the row's range first, so the parameter state's
-        own write-back never records a second undo step. Message thread or the restoring thread. */
+        own write-back never records a second undo step. Message thread: the tree and the undo manager
+        belong to it (a state restore from a host thread is applied there too). */
     void setParameterByIndex (int index, float normalisedValue);
 
     /** Randomises (reset == 0) or resets (reset != 0) the parameter at `index`: with a range of exactly
@@ -46,21 +49,33 @@ public:
     juce::UndoManager undoManager{ 30000, 30 };
     std::unique_ptr<ParamDefTable> paramDefTable;
     juce::StringArray paramIds;
+    KaParamIdIndex paramIndexById; ///< table index by ID, filled with `paramIds`
     bool initialised = false;
     std::unordered_map<int, float> rangeEnds;
 
     const std::array<juce::String, 6> xoverIds{ "xover_low_solo", "xover_mid_solo", "xover_high_solo", "xover_low_mute", "xover_mid_mute", "xover_high_mute" };
 
+    // Written by parameter changes on whatever thread made them (host automation included), read on
+    // the message thread: single atomic words.
+
     /** Filter, amp, modulation slot 1 and 2, effect slot 1 and 2: the square of each range parameter. */
-    std::array<float, 6> randomRanges{ 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
-    bool rndOptModKnobs = false;
-    bool rndOptFxType = false;
+    std::array<std::atomic<float>, 6> randomRanges{ 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    std::atomic<bool> rndOptModKnobs{ false };
+    std::atomic<bool> rndOptFxType{ false };
     juce::Random random;
     juce::Value mpenvRandomRequest;
-    bool inputLocked = false;
-    bool outputLocked = false;
+    std::atomic<bool> inputLocked{ false };
+    std::atomic<bool> outputLocked{ false };
+
+protected:
+    /** Lets go of the parameter state and everything that refers to its tree. Message thread. */
+    void releaseParameterState();
 
 private:
+    /** The parameter's child tree in the parameter state, found once and kept. Message thread. */
+    [[nodiscard]] juce::ValueTree parameterTree (int index);
+    std::vector<juce::ValueTree> parameterTrees;
+
     [[nodiscard]] float normalisedValue (int index) const;
     [[nodiscard]] float normalisedDefault (int index) const;
     void randomizeStepWindow (int action, float range, int modeRow, int startRow, int sizeRow, int lockRow, std::initializer_list<int> drawnRows, int onRow);

@@ -68,18 +68,32 @@ KatrivexAudioProcessor::KatrivexAudioProcessor (Locations settingsLocations)
             attributes));
     }
 
-    parameterState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager, "KA-Trivex", std::move (layout));
-
-    paramIds.clearQuick();
-    for (int i = 0; i < ParamDefTable::numParams; ++i)
+    // The parameter state starts its flush timer before it has taken its parameters, and its tree
+    // and listener lists belong to the message thread: it is made and listened to there. A host
+    // building the processor on a thread of its own waits for that; with no answer from the
+    // message thread it is done here.
+    const auto createParameterState = [&]
     {
-        const auto& paramId = table.paramIds[i];
-        parameterState->addParameterListener (paramId, this);
-        paramIds.add (paramId);
-        parameterChanged (paramId, table.defaultValues[i]);
-    }
+        parameterState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager, "KA-Trivex", std::move (layout));
+
+        paramIds.clearQuick();
+        for (int i = 0; i < ParamDefTable::numParams; ++i)
+        {
+            const auto& paramId = table.paramIds[i];
+            parameterState->addParameterListener (paramId, this);
+            paramIds.add (paramId);
+            parameterChanged (paramId, table.defaultValues[i]);
+        }
+
+        // Gestures tell the user's edits from host automation when undo transactions are grouped.
+        for (auto* param : getParameters())
+            param->addListener (&gestureWatch);
+    };
+    if (!runOnMessageThread (createParameterState))
+        createParameterState();
 
     allParamIds = paramIds;
+    paramIndexById.addPositions (paramIds);
     engine->addIgnoredParamIds (paramIds);
 
     // Every row is held, the others as -1, so a change of any parameter is found by address.
@@ -91,6 +105,13 @@ KatrivexAudioProcessor::KatrivexAudioProcessor (Locations settingsLocations)
     for (int i = 0; i < ParamDefTable::numParams; ++i)
         rangeEnds[i] = table.ranges[i].end;
 
+    undoClock = []
+    { return juce::Time::getMillisecondCounterHiRes(); };
+
+    // A processor made on a host thread learns the message thread from the message thread's first poll.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        knownMessageThread = juce::Thread::getCurrentThreadId();
+
     initialised = true;
     juce::MultiTimer::startTimer (clearUndoHistoryTimer, 100);
     juce::MultiTimer::startTimer (offThreadChangeTimer, offThreadPollMs);
@@ -98,19 +119,50 @@ KatrivexAudioProcessor::KatrivexAudioProcessor (Locations settingsLocations)
 
 KatrivexAudioProcessor::~KatrivexAudioProcessor()
 {
+    // Timer callbacks, posted work and the parameter state's own timer run on the message thread;
+    // letting go of the state there means none of them can run on it while it goes.
+    if (!runOnMessageThread ([this]
+                             { releaseState(); }))
+        releaseState();
+}
+
+void KatrivexAudioProcessor::releaseState()
+{
+    alive->store (false);
+
     for (int id : { undoTransactionTimer, offThreadChangeTimer, presetNameTimer, clearUndoHistoryTimer })
         juce::MultiTimer::stopTimer (id);
 
-    saveSettings();
+    // The modulation sources' display timers write their `juce::Value`s on the message thread.
+    for (int slot = 0; slot < 2; ++slot)
+        for (int type = 0; type < 5; ++type)
+            if (auto* source = engine->getModManager()->getEngine (slot, type))
+                source->stopTimer();
 
+    saveSettings();
+    appProperties.reset(); // the settings file saves on a timer of its own
+
+    for (auto* param : getParameters())
+        param->removeListener (&gestureWatch);
     for (int i = 0; i < paramIds.size(); ++i)
         parameterState->removeParameterListener (paramIds[i], this);
 
     meterSnapshotStorage.free();
     analysisStorage.free();
-    modUnitState[1] = {};
-    modUnitState[0] = {};
+    setModUnitState (1, {});
+    setModUnitState (0, {});
     engine.reset();
+
+    // The parameter state (its timer, tree and listeners) and the undo history go here too; a change
+    // message still queued for them then finds nothing to deliver.
+    releaseParameterState();
+    undoManager.clearUndoHistory();
+    undoManager.dispatchPendingMessages();
+
+    // Values whose listeners are gone may still have a change notice queued: their sources go here,
+    // the members keep fresh ones that never had a listener.
+    for (auto* value : { &presetName, &baseColour, &presetLocation, &mpenvRandomRequest })
+        value->referTo (juce::Value (value->getValue()));
 }
 
 //==============================================================================
@@ -281,7 +333,9 @@ juce::AudioProcessorEditor* KatrivexAudioProcessor::createEditor()
 void KatrivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement root (stateRootTag);
-    writeStateXml (root);
+    if (!runOnMessageThread ([&]
+                             { writeStateXml (root); }))
+        writeStateXml (root); // the message thread is silent: nothing changes the state meanwhile
     copyXmlToBinary (root, destData);
 }
 
@@ -304,6 +358,8 @@ void KatrivexAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
 void KatrivexAudioProcessor::writeStateXml (juce::XmlElement& root)
 {
+    const juce::ScopedLock lock (documentLock);
+
     root.setAttribute ("pluginVersion", (double) juce::String ("1.1.2").getFloatValue());
     root.setAttribute ("presetName", presetName.toString());
     root.setAttribute ("lastPresetFolder", lastPresetFolder);
@@ -344,42 +400,38 @@ void KatrivexAudioProcessor::readStateXml (const juce::XmlElement* document)
     if (document == nullptr || !document->getTagName().equalsIgnoreCase (stateRootTag))
         return;
 
-    stateLoading = true;
-    engine->fxResetPending = true;
-    engine->startOutputFadeIn();
+    if (!runOnMessageThread ([&]
+                             { applyStateXml (*document, true); }))
+        applyStateXml (*document, false);
+}
 
-    presetName = document->getStringAttribute ("presetName");
-    juce::ignoreUnused (document->getDoubleAttribute ("pluginVersion"));
-    lastPresetFolder = document->getStringAttribute ("lastPresetFolder");
-
-    const auto depthText = document->getStringAttribute ("moddepexp").trimStart();
-    modDepExp = depthText.isNotEmpty() && juce::String ("1tTyY").containsChar (depthText[0]);
-
-    for (int slot = 0; slot < 2; ++slot)
-        if (const auto* child = document->getChildElement (slot))
-            setModUnitState (slot, juce::ValueTree::fromXml (*child));
-
-    for (int slot = 0; slot < 2; ++slot)
+void KatrivexAudioProcessor::applyParameterValues (const juce::XmlElement& document, void (KatrivexAudioProcessor::*setValue) (int, float))
+{
+    // Every parameter's value in one pass over the attributes (the first of a name counts, as
+    // with a lookup by name); a missing one is 0. "nan" and "inf" parse as numbers; a value that
+    // is not finite counts as missing.
+    std::array<float, ParamDefTable::numParams> values{};
+    std::array<bool, ParamDefTable::numParams> found{};
+    for (int a = 0, numAttributes = document.getNumAttributes(); a < numAttributes; ++a)
     {
-        const auto tableText = document->getStringAttribute (slot == 0 ? "mpenv_table1" : "mpenv_table2");
-        if (tableText.isNotEmpty())
-            if (auto* envelope = engine->getModManager()->getEngine (slot, 4))
-                envelope->setTableFromString (tableText);
+        const int index = paramIndexById.find (document.getAttributeName (a));
+        if (juce::isPositiveAndBelow (index, ParamDefTable::numParams) && !found[(size_t) index])
+        {
+            found[(size_t) index] = true;
+            const auto value = (float) document.getAttributeValue (a).getDoubleValue();
+            values[(size_t) index] = std::isfinite (value) ? value : 0.0f;
+        }
     }
-
-    // "nan" and "inf" parse as numbers; a value that is not finite counts as missing.
-    const auto readValue = [document] (const juce::String& paramId)
-    {
-        const auto value = (float) document->getDoubleAttribute (paramId, 0.0);
-        return std::isfinite (value) ? value : 0.0f;
-    };
+    const auto readValue = [&values] (int index)
+    { return values[(size_t) index]; };
 
     const bool inputWasLocked = inputLocked;
     const bool outputWasLocked = outputLocked;
     const int resoModeIndex = 20;
+    const bool depthCurve = modDepExp;
 
     // The Reso mode is in force before any other Reso parameter arrives.
-    setParameterByIndex (resoModeIndex, 0.0001f);
+    (this->*setValue) (resoModeIndex, 0.0001f);
 
     for (int i = 0; i < ParamDefTable::numParams; ++i)
     {
@@ -387,14 +439,79 @@ void KatrivexAudioProcessor::readStateXml (const juce::XmlElement* document)
         const bool skipOutput = (i >= 591 && i <= 594) && !ignoreLocksOnLoad && outputWasLocked;
 
         if (!skipInput && !skipOutput)
-            setParameterByIndex (i, readValue (paramIds[i]));
+            (this->*setValue) (i, readValue (i));
 
-        setParameterByIndex (resoModeIndex, readValue (paramIds[resoModeIndex]));
-        applyDepthCurve (modDepExp);
+        (this->*setValue) (resoModeIndex, readValue (resoModeIndex));
+        applyDepthCurve (depthCurve);
+    }
+}
+
+void KatrivexAudioProcessor::applyStateXml (const juce::XmlElement& document, bool onMessageThread)
+{
+    // Off the message thread (it does not answer) the tree, the undo history and the preset name,
+    // all its own, are left alone: the parameters are set through their atomics as host automation
+    // sets them, the parameter state copies them into its tree once the message thread runs, and
+    // the name and folder follow there.
+    {
+        const juce::ScopedLock lock (documentLock);
+
+        // Switch changes the host made before this restore take effect before it.
+        if (onMessageThread)
+            replaySwitchEvents();
+
+        stateLoading = true;
+        engine->fxResetPending = true;
+        engine->startOutputFadeIn();
+
+        if (onMessageThread)
+        {
+            presetName = document.getStringAttribute ("presetName");
+            juce::ignoreUnused (document.getDoubleAttribute ("pluginVersion"));
+            lastPresetFolder = document.getStringAttribute ("lastPresetFolder");
+        }
+
+        const auto depthText = document.getStringAttribute ("moddepexp").trimStart();
+        modDepExp = depthText.isNotEmpty() && juce::String ("1tTyY").containsChar (depthText[0]);
+
+        for (int slot = 0; slot < 2; ++slot)
+            if (const auto* child = document.getChildElement (slot))
+                setModUnitState (slot, juce::ValueTree::fromXml (*child));
+
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            const auto tableText = document.getStringAttribute (slot == 0 ? "mpenv_table1" : "mpenv_table2");
+            if (tableText.isNotEmpty())
+                if (auto* envelope = engine->getModManager()->getEngine (slot, 4))
+                    envelope->setTableFromString (tableText); // under the table's own lock
+        }
+
+        applyParameterValues (document, onMessageThread ? &KatrivexAudioProcessor::setParameterByIndex : &KatrivexAudioProcessor::setParameterThroughAtomics);
+
+        ignoreLocksOnLoad = false;
+        stateLoading = false;
     }
 
-    ignoreLocksOnLoad = false;
-    stateLoading = false;
+    if (!onMessageThread)
+        juce::MessageManager::callAsync ([this,
+                                          isAlive = alive,
+                                          name = document.getStringAttribute ("presetName"),
+                                          folder = document.getStringAttribute ("lastPresetFolder")]
+                                         {
+            if (!isAlive->load())
+                return;
+            const juce::ScopedLock lock (documentLock);
+            presetName = name;
+            lastPresetFolder = folder; });
+}
+
+void KatrivexAudioProcessor::setParameterThroughAtomics (int index, float normalisedValue)
+{
+    auto* param = getParameters()[index];
+    const auto& range = paramDefTable->ranges.getReference (index);
+    const float rangeValue = std::isfinite (normalisedValue) ? range.end * normalisedValue : 0.0f;
+    const float value = range.convertTo0to1 (range.snapToLegalValue (rangeValue));
+    if (param != nullptr && param->getValue() != value)
+        param->setValueNotifyingHost (value);
 }
 
 void KatrivexAudioProcessor::copyStateToClipboard (juce::String& text)
@@ -496,21 +613,156 @@ void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
     // only on the message thread keeps two threads from taking those locks in opposite orders.
     if (!isMessageThread())
     {
-        xoverSwitchPending[(size_t) switchIndex] = true;
+        queueSwitchEvent (switchIndex, on);
         return;
     }
 
+    replaySwitchEvents(); // earlier changes from other threads first
+    runInterlock (switchIndex, on);
+}
+
+void KatrivexAudioProcessor::runInterlock (int switchIndex, bool on)
+{
     if (switchIndex < 3)
         handleXoverSolo (switchIndex, on);
     else
         handleXoverMute (switchIndex - 3, on);
 }
 
+void KatrivexAudioProcessor::replaySwitchChange (int switchIndex, bool on)
+{
+    // The switch takes the value it had then (a replayed older change may have moved it since) and
+    // the interlock follows, as if the change were made now: a changed value reaches the interlock
+    // through `parameterChanged`, like every interlock write; an unchanged one directly.
+    auto* param = parameterState->getParameter (xoverIds[(size_t) switchIndex]);
+    const float value = on ? 1.0f : 0.0f;
+    if (param != nullptr && param->getValue() != value)
+        param->setValue (value);
+    else
+        runInterlock (switchIndex, on);
+}
+
+void KatrivexAudioProcessor::queueSwitchEvent (int switchIndex, bool on) noexcept
+{
+    // Once a change is lost, later ones are kept with it, so the queue holds only older changes.
+    if (!switchEventsLost.load (std::memory_order_acquire) && switchEvents.push ({ switchIndex, on }))
+        return;
+
+    lostSwitchValue[(size_t) switchIndex].store (on, std::memory_order_relaxed);
+    lostSwitchOrder[(size_t) switchIndex].store (++lostSwitchCounter, std::memory_order_release);
+    switchEventsLost.store (true, std::memory_order_release);
+}
+
+void KatrivexAudioProcessor::replaySwitchEvents()
+{
+    // The interlock's own writes come back through `parameterChanged`; they run at once.
+    if (replayingSwitchEvents)
+        return;
+    const juce::ScopedValueSetter<bool> replaying (replayingSwitchEvents, true);
+
+    const bool lost = switchEventsLost.load (std::memory_order_acquire);
+
+    SwitchEvent event;
+    while (switchEvents.pop (event))
+        replaySwitchChange (event.index, event.on);
+
+    if (!lost)
+        return;
+
+    switchEventsLost.store (false, std::memory_order_release);
+
+    // The last lost change of each switch, in the order they were made.
+    std::array<juce::uint32, 6> order{};
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = lostSwitchOrder[i].exchange (0, std::memory_order_acquire);
+    for (;;)
+    {
+        int next = -1;
+        for (int i = 0; i < (int) order.size(); ++i)
+            if (order[(size_t) i] != 0 && (next < 0 || order[(size_t) i] < order[(size_t) next]))
+                next = i;
+        if (next < 0)
+            break;
+        order[(size_t) next] = 0;
+        replaySwitchChange (next, lostSwitchValue[(size_t) next].load (std::memory_order_relaxed));
+    }
+
+    // What the lost order cannot tell is settled from the switches as they now stand: a soloed band
+    // (the lowest, should there be more) is the only one heard.
+    for (int band = 0; band < 3; ++band)
+    {
+        if (const auto* solo = parameterState->getParameter (xoverIds[(size_t) band]); solo != nullptr && solo->getValue() > 0.0f)
+        {
+            handleXoverSolo (band, true);
+            break;
+        }
+    }
+}
+
 bool KatrivexAudioProcessor::isMessageThread() const noexcept
 {
-    // JUCE's own test takes a mutex; automation on the audio thread is told apart by its ID first.
-    // A processor made off the message thread defers every change to the poll, which is still right.
-    return juce::Thread::getCurrentThreadId() == constructionThread && juce::MessageManager::existsAndIsCurrentThread();
+    return juce::Thread::getCurrentThreadId() == knownMessageThread.load (std::memory_order_relaxed)
+           && juce::MessageManager::existsAndIsCurrentThread();
+}
+
+bool KatrivexAudioProcessor::runOnMessageThread (const std::function<void()>& work)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread() || messageManager->currentThreadHasLockedMessageManager())
+    {
+        // No message thread, or this thread is it or holds it stopped: nothing else can run.
+        work();
+        return true;
+    }
+
+    enum Phase
+    {
+        waiting,
+        running,
+        cancelled
+    };
+
+    struct Job
+    {
+        std::atomic<int> phase{ waiting };
+        juce::WaitableEvent done;
+        const std::function<void()>* work = nullptr;
+        std::atomic<juce::Thread::ThreadID>* messageThread = nullptr;
+    };
+
+    // The job touches `work` and the processor only while this thread waits for it.
+    auto job = std::make_shared<Job>();
+    job->work = &work;
+    job->messageThread = &knownMessageThread;
+
+    const bool posted = juce::MessageManager::callAsync ([job]
+                                                         {
+        int expected = waiting;
+        if (job->phase.compare_exchange_strong (expected, running))
+        {
+            // A processor made on a host thread may not have polled yet: its own changes made here
+            // count as the message thread's.
+            job->messageThread->store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+            (*job->work)();
+            job->done.signal();
+        } });
+    if (!posted)
+        return false;
+
+    // The waiting thread holds nothing the message thread needs. It gives up only while the job has
+    // not started and the message thread has not polled for a long time.
+    const double waitStart = juce::Time::getMillisecondCounterHiRes();
+    while (!job->done.wait (10))
+    {
+        const double lastSign = juce::jmax (waitStart, lastMessageThreadSign.load());
+        if (juce::Time::getMillisecondCounterHiRes() - lastSign < silentMessageThreadMs)
+            continue;
+
+        int expected = waiting;
+        if (job->phase.compare_exchange_strong (expected, cancelled))
+            return false;
+    }
+    return true;
 }
 
 void KatrivexAudioProcessor::restartChangeTimers()
@@ -532,14 +784,10 @@ void KatrivexAudioProcessor::restartChangeTimers()
 
 void KatrivexAudioProcessor::runDeferredWork()
 {
-    for (int i = 0; i < (int) xoverSwitchPending.size(); ++i)
-    {
-        if (xoverSwitchPending[(size_t) i].exchange (false))
-        {
-            const auto* param = parameterState->getParameter (xoverIds[(size_t) i]);
-            handleXoverSwitch (i, param != nullptr && param->getValue() > 0.0f);
-        }
-    }
+    knownMessageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    lastMessageThreadSign = juce::Time::getMillisecondCounterHiRes();
+
+    replaySwitchEvents();
 
     // The same restarts a message-thread change makes, counted from the time of the last change.
     const auto changedAt = lastOffThreadChangeMs.load();
@@ -550,6 +798,53 @@ void KatrivexAudioProcessor::runDeferredWork()
         juce::MultiTimer::startTimer (presetNameTimer, juce::jmax (1, presetNameMs - elapsed));
         juce::MultiTimer::startTimer (undoTransactionTimer, juce::jmax (1, undoTransactionMs - elapsed));
     }
+
+    groupUndoTransactions();
+}
+
+//==============================================================================
+void KatrivexAudioProcessor::GestureWatch::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    if (!juce::isPositiveAndBelow (parameterIndex, (int) open.size()))
+        return;
+
+    if (open[(size_t) parameterIndex].exchange (gestureIsStarting) != gestureIsStarting)
+        numOpen += gestureIsStarting ? 1 : -1;
+}
+
+void KatrivexAudioProcessor::setUndoClockForTesting (std::function<double()> clock)
+{
+    undoClock = std::move (clock);
+    transactionFirstSeenMs = -1.0;
+}
+
+void KatrivexAudioProcessor::beginUndoTransaction()
+{
+    undoManager.beginNewTransaction();
+    transactionFirstSeenMs = -1.0;
+    transactionActionsSeen = 0;
+}
+
+void KatrivexAudioProcessor::groupUndoTransactions()
+{
+    // The 60 ms timer closes a transaction once changes pause. Host automation never pauses; without
+    // these limits it would build one transaction that the undo manager can never trim.
+    const int actions = undoManager.getNumActionsInCurrentTransaction();
+    if (actions == 0)
+    {
+        transactionFirstSeenMs = -1.0;
+        transactionActionsSeen = 0;
+        return;
+    }
+
+    const double now = undoClock();
+    if (transactionFirstSeenMs < 0.0 || actions < transactionActionsSeen) // a new transaction began meanwhile
+        transactionFirstSeenMs = now;
+    transactionActionsSeen = actions;
+
+    const bool userEditing = gestureWatch.numOpen.load() > 0;
+    if (actions >= maxUndoTransactionActions || (!userEditing && now - transactionFirstSeenMs >= maxUndoTransactionAgeMs))
+        beginUndoTransaction();
 }
 
 void KatrivexAudioProcessor::timerCallback (int timerId)
@@ -557,7 +852,7 @@ void KatrivexAudioProcessor::timerCallback (int timerId)
     switch (timerId)
     {
         case undoTransactionTimer:
-            undoManager.beginNewTransaction();
+            beginUndoTransaction();
             juce::MultiTimer::stopTimer (undoTransactionTimer);
             break;
 

@@ -2,6 +2,7 @@
 
 #include "engine/KaTrivex_MainEngine.h"
 #include "processor/DozeruVettingState.h"
+#include "processor/KaBoundedEventQueue.h"
 #include "processor/KaParamBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,10 +10,21 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
 
 /** The plug-in processor: owns the engine, the parameter state and the analysis buffers, and wraps
     each engine call with its own steps (denormal guard, surplus-output clearing, mono copy,
-    latency report, meter snapshot, output clip). */
+    latency report, meter snapshot, output clip).
+
+    Threads: the parameter state's tree, its `juce::Value`s, the undo manager, the preset name and
+    every listener list belong to the plug-in's message thread. Hosts call the state operations, the
+    parameter setters and the destructor from threads of their own: parameter changes reach the
+    engine through the parameters' atomics on the calling thread and leave the rest to the message
+    thread; the state operations and the destructor hand their work to the message thread and wait
+    for it (the waiting thread holds nothing the message thread needs). When the message thread shows
+    no sign of life for `silentMessageThreadMs` (a host whose UI thread waits for the calling thread,
+    or no message loop at all) they fall back to paths that touch only thread-safe state. */
 class KatrivexAudioProcessor : public juce::AudioProcessor
     , public KaParamBase
     , public DozeruVettingState
@@ -20,6 +32,9 @@ class KatrivexAudioProcessor : public juce::AudioProcessor
 {
 public:
     explicit KatrivexAudioProcessor (Locations settingsLocations = Locations::platformDefault());
+
+    /** Any thread. Timers are stopped and listeners removed on the message thread before anything
+        they touch goes. */
     ~KatrivexAudioProcessor() override;
 
     const juce::String getName() const override { return "KA-Trivex"; }
@@ -47,7 +62,11 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
+    /** Any thread: the document is written on the message thread, so it never shows half a restore. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Any thread: parsed and checked on the calling thread, applied on the message thread; when it
+        returns every parameter holds the restored value. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Main input of at most two channels (or none), main output of exactly two. */
@@ -57,7 +76,8 @@ public:
     using KaMidiLearnHandler::timerCallback;
 
     /** Every parameter change in range units, on the thread that made it: the engine first, then the
-        processor's own IDs, then the undo and preset-name timers. */
+        processor's own IDs, then the undo and preset-name timers. Off the message thread it writes
+        single atomic words only and queues crossover switch changes for the message thread. */
     void parameterChanged (const juce::String& paramId, float newValue) override;
 
     /** Host bypass: the input delayed by the reported latency, so a bypassed plug-in stays time-aligned. */
@@ -73,10 +93,12 @@ public:
     };
 
     //==============================================================================
-    /** Adds the state document's attributes and children to `root` (which carries the root tag). */
+    /** Adds the state document's attributes and children to `root` (which carries the root tag).
+        Message thread (or a host thread whose message thread is silent). */
     void writeStateXml (juce::XmlElement& root);
 
-    /** Applies a state document; null, or a root tag other than "KATRIVEX" in any letter case, is ignored. */
+    /** Applies a state document; null, or a root tag other than "KATRIVEX" in any letter case, is
+        ignored. Any thread: checked on the calling thread and applied on the message thread. */
     void readStateXml (const juce::XmlElement* document);
 
     /** The state document on one line, without XML declaration (the clipboard form). */
@@ -92,6 +114,25 @@ public:
         save or restore on a host thread take the same lock, so neither sees a half-replaced tree. */
     [[nodiscard]] juce::ValueTree getModUnitState (int slot) const;
     void setModUnitState (int slot, const juce::ValueTree& tree);
+
+    //==============================================================================
+    /** Undo grouping: while no parameter gesture is open (the user is not editing; host automation
+        opens none), the open transaction closes after this long, counted from its first change. */
+    static constexpr double maxUndoTransactionAgeMs = 1000.0;
+
+    /** Whatever is going on, the open transaction closes once it holds this many actions (one value
+        change of every parameter), so continuous automation keeps the history to its limits. */
+    static constexpr int maxUndoTransactionActions = ParamDefTable::numParams;
+
+    /** The clock of the transaction age in milliseconds; tests substitute a simulated one. Message thread. */
+    void setUndoClockForTesting (std::function<double()> clock);
+
+    /** How long a host thread waits for a message thread that shows no sign of life before it takes
+        the fallback path. */
+    static constexpr double silentMessageThreadMs = 1000.0;
+
+    /** Room for ten bursts of every crossover switch between two polls of the message thread. */
+    static constexpr std::size_t switchEventCapacity = 64;
 
     std::unique_ptr<KaTrivex_MainEngine> engine;
     juce::ValueTree modUnitState[2];
@@ -129,16 +170,77 @@ private:
 
     juce::CriticalSection modUnitStateLock;
     void restartChangeTimers();
+
+    //==============================================================================
+    // Threads. The message thread's ID as the message thread last reported it: a cheap first test
+    // for the audio thread, which never matches it, before JUCE's own test (which takes a mutex).
     [[nodiscard]] bool isMessageThread() const noexcept;
-    const juce::Thread::ThreadID constructionThread = juce::Thread::getCurrentThreadId();
+    std::atomic<juce::Thread::ThreadID> knownMessageThread{ nullptr };
+    std::atomic<double> lastMessageThreadSign{ juce::Time::getMillisecondCounterHiRes() };
+
+    /** Runs `work` on the message thread and waits for it; runs it at once on the message thread, on
+        a thread that holds the message manager's lock or when there is no message manager. False,
+        with `work` not run, when the message thread shows no sign of life. */
+    bool runOnMessageThread (const std::function<void()>& work);
+
+    /** Set to false on the message thread when the processor lets go of its state; work posted to
+        the message thread earlier checks it first. */
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+
+    void releaseState();
+
+    // State document: applied on the message thread; a host thread whose message thread is silent
+    // sets the parameters through their atomics and leaves the name and folder to the message thread.
+    juce::CriticalSection documentLock;
+    void applyStateXml (const juce::XmlElement& document, bool onMessageThread);
+    void applyParameterValues (const juce::XmlElement& document, void (KatrivexAudioProcessor::*setValue) (int, float));
+    void setParameterThroughAtomics (int index, float normalisedValue);
+
+    //==============================================================================
+    // Crossover interlock. Off the message thread a switch change is queued as (switch, value); the
+    // message thread replays the queue in order (the switch gets that value again, then the
+    // interlock runs) before any change of its own. Changes that find the queue full are kept as the
+    // last value and order of each switch and replayed as such, followed by a re-evaluation of the
+    // current switches.
+    struct SwitchEvent
+    {
+        int index = 0;
+        bool on = false;
+    };
+    KaBoundedEventQueue<SwitchEvent, switchEventCapacity> switchEvents;
+    std::atomic<bool> switchEventsLost{ false };
+    std::atomic<juce::uint32> lostSwitchCounter{ 0 };
+    std::array<std::atomic<juce::uint32>, 6> lostSwitchOrder{};
+    std::array<std::atomic<bool>, 6> lostSwitchValue{};
+    bool replayingSwitchEvents = false;
     void handleXoverSwitch (int switchIndex, bool on);
+    void queueSwitchEvent (int switchIndex, bool on) noexcept;
+    void replaySwitchEvents();
+    void replaySwitchChange (int switchIndex, bool on);
+    void runInterlock (int switchIndex, bool on);
     void runDeferredWork();
 
+    //==============================================================================
+    // Undo grouping (message thread).
+    struct GestureWatch : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
+        std::array<std::atomic<bool>, ParamDefTable::numParams> open{};
+        std::atomic<int> numOpen{ 0 };
+    };
+    GestureWatch gestureWatch;
+    std::function<double()> undoClock;
+    double transactionFirstSeenMs = -1.0;
+    int transactionActionsSeen = 0;
+    void groupUndoTransactions();
+    void beginUndoTransaction();
+
     // Changes from other threads (host automation arrives on the audio thread in VST3 and LV2) only
-    // leave a note here; a message-thread timer turns it into the same timer restarts and interlock.
+    // leave a note here; a message-thread timer turns it into the same timer restarts.
     std::atomic<juce::uint32> lastOffThreadChangeMs{ 0 };
     juce::uint32 handledOffThreadChangeMs = 0;
-    std::array<std::atomic<bool>, 6> xoverSwitchPending{};
 
     // Input history for the host bypass, written every block so that switching bypass is seamless.
     juce::AudioBuffer<float> bypassHistory;

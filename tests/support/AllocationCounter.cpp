@@ -21,7 +21,7 @@ namespace
 thread_local bool countingOnThisThread = false;
 thread_local std::size_t allocationsOnThisThread = 0;
 
-void noteAllocation() noexcept
+[[maybe_unused]] void noteAllocation() noexcept // unused when a sanitizer counts nothing
 {
     if (countingOnThisThread)
         ++allocationsOnThisThread;

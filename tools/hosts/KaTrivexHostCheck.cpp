@@ -1,6 +1,7 @@
 // Loads the built plug-in through JUCE's own VST3 or LV2 hosting and checks what a host sees:
 // parameters, latency, state exchange between instances, audio at host rates and block sizes,
-// and the editor. Prints every failure and exits non-zero when there was one.
+// states restored and instances destroyed from host threads, and the editor. Prints every failure
+// and exits non-zero when there was one.
 //
 //     KaTrivexHostCheck vst3 <path to KA-Trivex.vst3>
 //     KaTrivexHostCheck lv2 <folder holding KA-Trivex.lv2> <plug-in URI>
@@ -9,9 +10,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -198,6 +203,128 @@ void checkStateExchange (Host& host)
     check (again == state, "the fresh instance saves the same state");
 }
 
+/** Runs `work` on a thread of its own, as a host's worker thread, while this thread (the host's
+    message thread) runs its message loop. */
+void onHostThread (const std::function<void()>& work)
+{
+    std::atomic<bool> done{ false };
+    std::thread worker ([&]
+                        {
+        work();
+        done = true; });
+    while (!done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    worker.join();
+}
+
+/** A state with every continuous, automatable knob at a random value, as a host saves it. */
+juce::MemoryBlock makeRandomState (Host& host, int seed)
+{
+    juce::MemoryBlock state;
+    auto source = host.create (48000.0, 512);
+    if (source == nullptr)
+        return state;
+
+    const ParamDefTable table;
+    juce::Random random (seed);
+    for (int i = 0; i < ParamDefTable::numParams; ++i)
+        if (table.ranges.getReference (i).interval == 0.0f && table.isAutomatable (i) && !table.isMeta (i))
+            if (auto* param = findParameter (*source, table.displayNames[i]))
+                param->setValueNotifyingHost (random.nextFloat());
+    source->prepareToPlay (48000.0, 512);
+    runAudio (*source, 48000.0, 512, 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    source->getStateInformation (state);
+    return state;
+}
+
+// A host opening a saved project restores each instance shortly after loading it, from a thread of
+// its own, while the plug-in's message thread is busy with the new instance's timers (the undo
+// history is cleared 100 ms after construction). Every restore must arrive whole.
+void checkRestoreAfterLoad (Host& host, bool hostReadsParametersAtOnce)
+{
+    const auto state = makeRandomState (host, 9);
+    std::map<juce::String, float> expected;
+    {
+        auto reference = host.create (48000.0, 512);
+        if (reference == nullptr || state.isEmpty())
+            return;
+        reference->setStateInformation (state.getData(), (int) state.getSize());
+        reference->prepareToPlay (48000.0, 512);
+        runAudio (*reference, 48000.0, 512, 1);
+        for (auto* param : reference->getParameters())
+            expected[param->getName (1024)] = param->getValue();
+    }
+
+    int failedRestores = 0;
+    for (int delayMs = 0; delayMs <= 300; delayMs += 5)
+    {
+        auto instance = host.create (48000.0, 512);
+        if (instance == nullptr)
+            return;
+
+        int differing = 0;
+        onHostThread ([&]
+                      {
+            std::this_thread::sleep_for (std::chrono::milliseconds (delayMs));
+            instance->setStateInformation (state.getData(), (int) state.getSize());
+
+            // A VST3 host reads the parameters back right after the restore.
+            if (hostReadsParametersAtOnce)
+                for (auto* param : instance->getParameters())
+                    if (std::abs (param->getValue() - expected[param->getName (1024)]) > 1.0e-4f)
+                        ++differing; });
+
+        // JUCE's LV2 host keeps its own copies of the values and learns them from the next block;
+        // the plug-in's own document must come back exactly either way.
+        instance->prepareToPlay (48000.0, 512);
+        runAudio (*instance, 48000.0, 512, 1);
+        juce::MemoryBlock again;
+        instance->getStateInformation (again);
+
+        if (differing != 0 || again != state)
+        {
+            if (++failedRestores <= 5)
+                std::cout << "restore " << delayMs << " ms after loading: " << differing
+                          << " parameters differ, state " << (again == state ? "kept" : "changed") << std::endl;
+        }
+    }
+    check (failedRestores == 0, juce::String (failedRestores) + " of 61 restores right after loading went wrong");
+}
+
+// Instances automated from one host thread and destroyed from another, while the plug-in's message
+// thread runs their timers: nothing may crash or hang.
+void checkDestroyAfterAutomation (Host& host)
+{
+    juce::Random random (10);
+    bool finite = true;
+    for (int n = 0; n < 40; ++n)
+    {
+        auto instance = host.create (48000.0, 256);
+        if (instance == nullptr)
+            return;
+        instance->prepareToPlay (48000.0, 256);
+
+        const int automateMs = random.nextInt (160);
+        const auto seed = random.nextInt64();
+        onHostThread ([&]
+                      {
+            auto params = instance->getParameters();
+            juce::Random values (seed);
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) automateMs;
+            for (int b = 0; b == 0 || juce::Time::getMillisecondCounter() < end; ++b)
+            {
+                for (int k = 0; k < 16; ++k)
+                    params[values.nextInt (params.size())]->setValueNotifyingHost (values.nextFloat());
+                finite = runAudio (*instance, 48000.0, 256, 1) && finite;
+            } });
+
+        onHostThread ([&]
+                      { instance.reset(); });
+    }
+    check (finite, "finite, bounded audio while automated from a host thread");
+}
+
 void checkAudio (Host& host)
 {
     for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
@@ -290,6 +417,8 @@ int main (int argc, char* argv[])
     }
     checkLatency (host);
     checkStateExchange (host);
+    checkRestoreAfterLoad (host, kind == "vst3");
+    checkDestroyAfterAutomation (host);
     checkAudio (host);
     checkEditor (host);
 

@@ -1,11 +1,10 @@
 #include "KaTrivex_InputPanel.h"
 
-#include "KaPadlockIcons.h"
+#include "KaLevelStrip.h"
 
 namespace
 {
 int t (float k, int x) { return (int) (k * (float) x); }
-int clamp0 (int v) { return juce::jmax (0, v); }
 } // namespace
 
 KaTrivex_InputPanel::KaTrivex_InputPanel (juce::AudioProcessorValueTreeState& parameterState)
@@ -14,18 +13,11 @@ KaTrivex_InputPanel::KaTrivex_InputPanel (juce::AudioProcessorValueTreeState& pa
     setupKnob (levelKnob, &knobLookAndFeel, "Level", "Level  :  adjusts the input level");
     binder.bind (levelKnob, "in_lev");
 
-    addAndMakeVisible (caption);
-    caption.setLookAndFeel (&captionLookAndFeel);
-    caption.setText ("Input", juce::dontSendNotification);
-    caption.setJustificationType (juce::Justification::centred);
-    caption.setColour (juce::Label::textColourId, juce::Colour (0xffbfbfbf));
-    caption.setColour (juce::Label::backgroundColourId, juce::Colour (0xff707070));
+    KaLevelStrip::setUpCaption (*this, caption, captionLookAndFeel, "Input");
 
     addAndMakeVisible (meterUnit);
 
-    lockButton = std::make_unique<juce::DrawableButton> ("Lock Button", juce::DrawableButton::ImageFitted);
-    addAndMakeVisible (*lockButton);
-    KaPadlockIcons::setUpLockButton (*lockButton, openPadlock, closedPadlock);
+    KaLevelStrip::setUpLockButton (*this, lockButton, openPadlock, closedPadlock);
     binder.bind (*lockButton, "in_lock");
 
     setOpaque (true);
@@ -60,31 +52,18 @@ void KaTrivex_InputPanel::updateLayout()
     panelAreaF = panelArea.toFloat();
 
     const int W = getWidth(), H = getHeight();
-    const int y11 = t (0.11f, H), y49 = t (0.49f, H), y87 = t (0.87f, H);
-    const int e = t (0.1f, H), s = t (0.09f, H);
-    const int kH = clamp0 (H - 2 * s), kW = t (0.901f, kH);
-    const int a = t (0.035f, W);
+    const auto column = KaLevelStrip::layoutColumn (W, H, 0.035f, 0.013f, 0.72f, 0.11f);
+    captionArea = column.captionArea;
+    lockArea = column.lockArea;
+    knobArea = column.knobArea;
 
-    const int lW = clamp0 (clamp0 (W - 2 * t (0.013f, W)) - t (0.72f, W));
-    captionArea = { a, juce::jmin (y11, y49), lW, clamp0 (y49 - y11) };
-
-    const int yl = captionArea.getBottom() + juce::jmax (1, t (0.13f, H));
-    lockArea = { a + e, juce::jmin (y87, yl), clamp0 (lW - 2 * e), clamp0 (y87 - yl) };
-
-    knobArea = { a + lW + t (0.11f, W), y11, kW, kH };
-
-    const int x0 = knobArea.getX() + kW + juce::jmax (1, t (0.095f, W));
-    const int xr = t (0.94f, W);
-    meterArea = { juce::jmin (xr, x0), y11, clamp0 (xr - x0), kH };
+    meterArea = KaLevelStrip::meterArea (column, knobArea.getRight() + juce::jmax (1, t (0.095f, W)), t (0.94f, W));
 }
 
 void KaTrivex_InputPanel::updateColours()
 {
     const auto base = getBaseColour();
-    levelKnob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000));
-    levelKnob.setColour (juce::Slider::textBoxOutlineColourId, base);
-    levelKnob.setColour (juce::Slider::thumbColourId, base.darker (0.1f));
-    levelKnob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffcccccc));
+    KaLevelStrip::applyKnobColours (levelKnob, base);
     meterUnit.setBaseColour (base);
     repaint();
 }

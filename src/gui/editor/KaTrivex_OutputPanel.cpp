@@ -1,6 +1,6 @@
 #include "KaTrivex_OutputPanel.h"
 
-#include "KaPadlockIcons.h"
+#include "KaLevelStrip.h"
 
 namespace
 {
@@ -36,18 +36,11 @@ KaTrivex_OutputPanel::KaTrivex_OutputPanel (juce::AudioProcessorValueTreeState& 
     binder.bind (limiterButton, "out_lim");
     binder.bind (bypassButton, "out_byp");
 
-    addAndMakeVisible (caption);
-    caption.setLookAndFeel (&captionLookAndFeel);
-    caption.setText ("Output", juce::dontSendNotification);
-    caption.setJustificationType (juce::Justification::centred);
-    caption.setColour (juce::Label::textColourId, juce::Colour (0xffbfbfbf));
-    caption.setColour (juce::Label::backgroundColourId, juce::Colour (0xff707070));
+    KaLevelStrip::setUpCaption (*this, caption, captionLookAndFeel, "Output");
 
     addAndMakeVisible (meterUnit);
 
-    lockButton = std::make_unique<juce::DrawableButton> ("Lock Button", juce::DrawableButton::ImageFitted);
-    addAndMakeVisible (*lockButton);
-    KaPadlockIcons::setUpLockButton (*lockButton, openPadlock, closedPadlock);
+    KaLevelStrip::setUpLockButton (*this, lockButton, openPadlock, closedPadlock);
     binder.bind (*lockButton, "out_lock");
 
     setOpaque (true);
@@ -86,20 +79,12 @@ void KaTrivex_OutputPanel::updateLayout()
     panelAreaF = panelArea.toFloat();
 
     const int W = getWidth(), H = getHeight();
-    const int y11 = t (0.11f, H), y49 = t (0.49f, H), y87 = t (0.87f, H);
-    const int e = t (0.1f, H), s = t (0.09f, H);
-    const int kH = clamp0 (H - 2 * s), kW = t (0.901f, kH);
-    const int a = t (0.026f, W);
+    const auto column = KaLevelStrip::layoutColumn (W, H, 0.026f, 0.005f, 0.78f, 0.059f);
+    captionArea = column.captionArea;
+    lockArea = column.lockArea;
+    knobArea = column.knobArea;
 
-    const int lW = clamp0 (clamp0 (W - 2 * t (0.005f, W)) - t (0.78f, W));
-    captionArea = { a, juce::jmin (y11, y49), lW, clamp0 (y49 - y11) };
-
-    const int yl = captionArea.getBottom() + juce::jmax (1, t (0.13f, H));
-    lockArea = { a + e, juce::jmin (y87, yl), clamp0 (lW - 2 * e), clamp0 (y87 - yl) };
-
-    knobArea = { a + lW + t (0.059f, W), y11, kW, kH };
-
-    const int cx = knobArea.getX() + kW + juce::jmax (1, t (0.07f, W));
+    const int cx = knobArea.getRight() + juce::jmax (1, t (0.07f, W));
     const int cy = t (0.02f, H);
     const int cW = t (0.215f, W);
     const int cH = clamp0 (H - 2 * cy);
@@ -111,9 +96,7 @@ void KaTrivex_OutputPanel::updateLayout()
     limiterArea = { bx, y0 + d, bW, bH };
     bypassArea = { bx, y0 + d + q + p, bW, bH };
 
-    const int x0 = cx + cW + juce::jmax (1, t (0.051f, W));
-    const int xr = t (0.96f, W);
-    meterArea = { juce::jmin (xr, x0), y11, clamp0 (xr - x0), kH };
+    meterArea = KaLevelStrip::meterArea (column, cx + cW + juce::jmax (1, t (0.051f, W)), t (0.96f, W));
 }
 
 void KaTrivex_OutputPanel::updateColours()
@@ -122,10 +105,7 @@ void KaTrivex_OutputPanel::updateColours()
     for (auto* button : { &limiterButton, &bypassButton })
         button->setColour (juce::TextButton::textColourOnId, base.brighter (0.35f));
 
-    levelKnob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000));
-    levelKnob.setColour (juce::Slider::textBoxOutlineColourId, base);
-    levelKnob.setColour (juce::Slider::thumbColourId, base.darker (0.1f));
-    levelKnob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffcccccc));
+    KaLevelStrip::applyKnobColours (levelKnob, base);
     meterUnit.setBaseColour (base);
     repaint();
 }

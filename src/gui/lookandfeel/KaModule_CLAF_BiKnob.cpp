@@ -1,7 +1,5 @@
 #include "KaModule_CLAF_BiKnob.h"
 
-#include "KaCLAF_OutlinePaths.h"
-
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
@@ -30,14 +28,8 @@ KaModule_CLAF_BiKnob::SideLabels KaModule_CLAF_BiKnob::sideLabelsFor (const juce
 
 void KaModule_CLAF_BiKnob::buildGeometry (int x, int y, int width, int height, const juce::Slider& slider)
 {
-    cachedWidth = width;
-    cachedHeight = height;
-    sliderBounds = slider.getLocalBounds();
+    beginGeometry (x, y, width, height, slider);
     const auto sw = sliderBounds.getWidth(), sh = sliderBounds.getHeight();
-
-    radius = 0.37f * (float) height;
-    centreX = (float) x + 0.5f * (float) width;
-    centreY = (float) y + 0.62f * (float) height;
 
     const auto r = 0.9f * radius;
     trackPath.clear();
@@ -53,15 +45,7 @@ void KaModule_CLAF_BiKnob::buildGeometry (int x, int y, int width, int height, c
     labelStrip.removeFromTop (juce::jmin ((int) (0.85f * (float) sh), sh));
     labelStrip.removeFromBottom (juce::jmin (1, labelStrip.getHeight()));
 
-    const auto arm = (float) (int) (0.14f * (float) sw);
-    const auto top = (float) (int) (0.21f * (float) sh);
-    makeCornerBracketPath (bracketPath, { 0.0f, top, (float) sw, (float) (sh - 1) - top }, arm);
-
-    const auto side = juce::jmax (0.0f, trackPath.getBounds().getWidth() - 2.0f * (float) juce::jmax ((int) (0.2f * (float) sw), 1));
-    capArea = juce::Rectangle<float> (side, side).withCentre ({ centreX, centreY });
-
-    pointerLength = 0.65f * radius;
-    pointerThickness = 0.24f * radius;
+    finishGeometry();
 }
 
 void KaModule_CLAF_BiKnob::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
@@ -73,34 +57,9 @@ void KaModule_CLAF_BiKnob::drawRotarySlider (juce::Graphics& g, int x, int y, in
     g.fillAll (juce::Colour (0xff000000));
 
     const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
-    const auto hot = isPointerOverOrDragging (slider) && slider.isEnabled();
-
-    juce::Path pointer;
-    pointer.addRoundedRectangle (-0.5f * pointerThickness, -0.33f * radius, pointerThickness, pointerLength, 4.0f, 4.0f);
-    pointer.applyTransform (juce::AffineTransform::rotation (angle).translated (centreX, centreY));
+    drawTrackCapAndPointer (g, slider, angle);
 
     const auto track = slider.findColour (juce::Slider::trackColourId);
-    const juce::PathStrokeType thinLine (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-
-    if (hot)
-    {
-        g.setColour (slider.findColour (juce::Slider::textBoxHighlightColourId));
-        g.strokePath (bracketPath, thinLine);
-        g.setColour (slider.findColour (juce::Slider::textBoxOutlineColourId));
-        g.fillPath (trackPath);
-        g.setColour (track.withAlpha ((juce::uint8) 0xb3));
-        g.fillEllipse (capArea);
-        g.setColour (juce::Colour (0xff111111));
-        g.fillPath (pointer);
-    }
-    else
-    {
-        g.setColour (slider.findColour (juce::Slider::textBoxOutlineColourId));
-        g.fillPath (trackPath);
-        g.setColour (track.withAlpha ((juce::uint8) 0x33));
-        g.drawEllipse (capArea, 1.0f);
-        g.strokePath (pointer, thinLine);
-    }
 
     // The arc leaves the gap free: values close to the middle show none.
     const auto fromCentre = (sliderPos - 0.5f) * (rotaryEndAngle - rotaryStartAngle);
@@ -120,8 +79,7 @@ void KaModule_CLAF_BiKnob::drawRotarySlider (juce::Graphics& g, int x, int y, in
     g.setColour (sliderPos == 0.5f ? track : scaledRgb (track, 0.625f));
     g.fillPath (centreMarker);
 
-    const auto name = slider.getName();
-    const auto labels = sideLabelsFor (name);
+    const auto labels = sideLabelsFor (slider.getName());
     if (labels.left.isNotEmpty())
     {
         // A plain font height here, not a point height.
@@ -131,9 +89,5 @@ void KaModule_CLAF_BiKnob::drawRotarySlider (juce::Graphics& g, int x, int y, in
         g.drawFittedText (labels.right, labelStrip, juce::Justification::bottomRight, 1, 0.3f);
     }
 
-    const auto sh = sliderBounds.getHeight();
-    const juce::Rectangle<int> caption (0, 0, sliderBounds.getWidth(), sh - juce::jmin ((int) (0.8f * (float) sh), sh));
-    g.setFont (fontWithPointHeight ("Bold", 0.8f * (float) caption.getHeight(), juce::Font::bold));
-    g.setColour (slider.findColour (juce::Slider::textBoxTextColourId));
-    g.drawFittedText (name, caption, juce::Justification::centred, 1, 0.3f);
+    drawCaption (g, slider);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "KaCLAF_Base.h"
+#include "KaModule_CLAF_KnobBase.h"
 
 /** The modulation editors' rotary knob: a fixed track ring open at the bottom, a value arc from the
     rotary start angle, a round cap with a bar pointer, the component name as caption above, and
     four corner brackets while the enabled knob is hovered or dragged. Colours come from the
     slider's colour IDs. Geometry is cached for one drawing size. Message thread only.
 */
-class KaModule_CLAF_Knob1 : public KaCLAF_Base
+class KaModule_CLAF_Knob1 : public KaModule_CLAF_KnobBase
 {
 public:
     KaModule_CLAF_Knob1() = default;
@@ -19,19 +19,8 @@ public:
     [[nodiscard]] int getCachedWidth() const noexcept { return cachedWidth; }
     [[nodiscard]] int getCachedHeight() const noexcept { return cachedHeight; }
 
-    /** The cap square (side 0 when the track is too narrow for one). */
-    [[nodiscard]] juce::Rectangle<float> getCapArea() const noexcept { return capArea; }
-
 private:
     void buildGeometry (int x, int y, int width, int height, const juce::Slider&);
-
-    int cachedWidth = 0, cachedHeight = 0;
-    float radius = 0.0f;
-    float centreX = 0.0f, centreY = 0.0f;
-    juce::Rectangle<int> sliderBounds;
-    juce::Rectangle<float> capArea;
-    juce::Path trackPath, bracketPath;
-    float pointerLength = 0.0f, pointerThickness = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaModule_CLAF_Knob1)
 };

@@ -32,27 +32,9 @@ KaEnvF_Main::~KaEnvF_Main()
 
 void KaEnvF_Main::addControl (juce::Slider& knob, const juce::String& caption, const juce::String& tooltip, bool bipolar)
 {
-    addAndMakeVisible (knob);
-    knob.setName (caption);
-    knob.setTooltip (tooltip);
-    knob.setLookAndFeel (bipolar ? static_cast<juce::LookAndFeel*> (&biKnobLookAndFeel) : &knobLookAndFeel);
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
-    knob.setRotaryParameters (1.3f * juce::MathConstants<float>::pi, 2.7f * juce::MathConstants<float>::pi, false);
-    knob.setRange (0.0, 1.0, 0.0); // the parameter's range, also before binding
-    knob.setOpaque (true);
-    knob.setBufferedToImage (true);
+    setupRotaryKnob (knob, bipolar ? static_cast<juce::LookAndFeel&> (biKnobLookAndFeel) : knobLookAndFeel, caption, tooltip);
     knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff000000));
     applyKnobColours (knob);
-}
-
-void KaEnvF_Main::applyKnobColours (juce::Slider& knob)
-{
-    const auto base = getBaseColour();
-    knob.setColour (juce::Slider::textBoxOutlineColourId, base.withAlpha ((juce::uint8) 0x3f));
-    knob.setColour (juce::Slider::trackColourId, base.brighter (0.2f));
-    knob.setColour (juce::Slider::textBoxTextColourId, base.withAlpha ((juce::uint8) 0xbf));
-    knob.setColour (juce::Slider::textBoxHighlightColourId, base.withAlpha ((juce::uint8) 0xb3));
 }
 
 void KaEnvF_Main::attachToState (juce::AudioProcessorValueTreeState& parameterState, int unitIndex)

@@ -47,7 +47,6 @@ public:
 
 private:
     void addControl (juce::Slider& knob, const juce::String& caption, const juce::String& tooltip, bool bipolar);
-    void applyKnobColours (juce::Slider& knob);
 
     KaModule_CLAF_Knob1 knobLookAndFeel;
     KaModule_CLAF_BiKnob biKnobLookAndFeel;

@@ -63,23 +63,9 @@ KaLfo_Main::~KaLfo_Main()
 
 void KaLfo_Main::setupKnob (juce::Slider& knob, const juce::String& name, const juce::String& tooltip)
 {
-    addAndMakeVisible (knob);
-    knob.setName (name);
-    knob.setTooltip (tooltip);
-    knob.setLookAndFeel (&knobLookAndFeel);
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
-    knob.setRotaryParameters (1.3f * juce::MathConstants<float>::pi, 2.7f * juce::MathConstants<float>::pi, false);
-    knob.setRange (0.0, 1.0, 0.0); // the parameter's range, also before binding
-    knob.setOpaque (true);
-    knob.setBufferedToImage (true);
-
-    const auto base = getBaseColour();
+    setupRotaryKnob (knob, knobLookAndFeel, name, tooltip);
     knob.setColour (juce::Slider::backgroundColourId, themeColour[0]);
-    knob.setColour (juce::Slider::textBoxOutlineColourId, base.withAlpha ((juce::uint8) 0x3f));
-    knob.setColour (juce::Slider::trackColourId, base.brighter (0.2f));
-    knob.setColour (juce::Slider::textBoxTextColourId, base.withAlpha ((juce::uint8) 0xbf));
-    knob.setColour (juce::Slider::textBoxHighlightColourId, base.withAlpha ((juce::uint8) 0xb3));
+    applyKnobColours (knob);
 }
 
 void KaLfo_Main::attachToState (juce::AudioProcessorValueTreeState& parameterState, int unitIndex)
@@ -181,12 +167,7 @@ void KaLfo_Main::handleAsyncUpdate()
     waveDisplay.setBaseColour (base);
 
     for (auto* knob : { &rateKnob, &phaseKnob })
-    {
-        knob->setColour (juce::Slider::textBoxOutlineColourId, base.withAlpha ((juce::uint8) 0x3f));
-        knob->setColour (juce::Slider::trackColourId, base.brighter (0.2f));
-        knob->setColour (juce::Slider::textBoxTextColourId, base.withAlpha ((juce::uint8) 0xbf));
-        knob->setColour (juce::Slider::textBoxHighlightColourId, base.withAlpha ((juce::uint8) 0xb3));
-    }
+        applyKnobColours (*knob);
 
     syncButton.setColour (juce::TextButton::buttonOnColourId, base.brighter (0.15f));
     syncButton.setColour (juce::TextButton::buttonColourId, base.withAlpha ((juce::uint8) 0x26));

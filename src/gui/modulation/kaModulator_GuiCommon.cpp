@@ -6,6 +6,29 @@ void kaModulator_GuiCommon::setBaseColour (const juce::Colour& colour)
     updateColours();
 }
 
+void kaModulator_GuiCommon::setupRotaryKnob (juce::Slider& knob, juce::LookAndFeel& knobLookAndFeel, const juce::String& name, const juce::String& tooltip)
+{
+    addAndMakeVisible (knob);
+    knob.setName (name);
+    knob.setTooltip (tooltip);
+    knob.setLookAndFeel (&knobLookAndFeel);
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
+    knob.setRotaryParameters (1.3f * juce::MathConstants<float>::pi, 2.7f * juce::MathConstants<float>::pi, false);
+    knob.setRange (0.0, 1.0, 0.0);
+    knob.setOpaque (true);
+    knob.setBufferedToImage (true);
+}
+
+void kaModulator_GuiCommon::applyKnobColours (juce::Slider& knob)
+{
+    const auto base = getBaseColour();
+    knob.setColour (juce::Slider::textBoxOutlineColourId, base.withAlpha ((juce::uint8) 0x3f));
+    knob.setColour (juce::Slider::trackColourId, base.brighter (0.2f));
+    knob.setColour (juce::Slider::textBoxTextColourId, base.withAlpha ((juce::uint8) 0xbf));
+    knob.setColour (juce::Slider::textBoxHighlightColourId, base.withAlpha ((juce::uint8) 0xb3));
+}
+
 KaDialogPort::MenuPlacement kaModulator_GuiCommon::getMenuPlacement()
 {
     auto* top = getTopLevelComponent();

@@ -109,6 +109,14 @@ public:
     };
 
 protected:
+    /** Makes `knob` a visible, opaque, buffered rotary child drawn by `knobLookAndFeel`: name,
+        tooltip, drag without text box, angles 1.3pi..2.7pi and range 0..1 (the parameter's, also
+        before binding). Colours are the caller's. */
+    void setupRotaryKnob (juce::Slider& knob, juce::LookAndFeel& knobLookAndFeel, const juce::String& name, const juce::String& tooltip);
+
+    /** The knob colour IDs every modulator knob derives from the current base colour. */
+    void applyKnobColours (juce::Slider& knob);
+
     juce::Rectangle<int> layoutBounds;
     juce::Rectangle<float> layoutBoundsF;
     float menuWidthFactor = 0.13f;

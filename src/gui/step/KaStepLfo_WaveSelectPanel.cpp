@@ -1,5 +1,7 @@
 #include "KaStepLfo_WaveSelectPanel.h"
 
+#include "KaStepWaveButtonRow.h"
+
 const char* const KaStepLfo_WaveSelectPanel::tooltipText =
     "Waveform  :  selects the waveform here and change the value of each step,  step waveform will be changed,  also you can change it with "
     "right-click on each step slider";
@@ -12,30 +14,15 @@ const juce::StringArray& KaStepLfo_WaveSelectPanel::getButtonTexts()
 
 KaStepLfo_WaveSelectPanel::KaStepLfo_WaveSelectPanel()
 {
-    for (int i = 0; i < numButtons; ++i)
-    {
-        auto& b = buttons[(size_t) i];
-        addAndMakeVisible (b);
-        b.setRadioGroupId (radioGroup);
-        b.setLookAndFeel (&lfoButtonLookAndFeel);
-        b.setClickingTogglesState (true);
+    KaStepWaveButtonRow::setUp (*this, buttons.data(), numButtons, getButtonTexts(), lfoButtonLookAndFeel, *this, radioGroup);
+    for (auto& b : buttons)
         b.setTooltip (tooltipText);
-        b.setButtonText (getButtonTexts()[i]);
-        b.addListener (this);
-        b.setConnectedEdges (i == 0                ? juce::Button::ConnectedOnRight
-                             : i == numButtons - 1 ? juce::Button::ConnectedOnLeft
-                                                   : juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
-    }
     updateColours();
 
     // Show the slider's own value; a click here would write the slot's parameter each time an editor opens.
     buttons[(size_t) currentIndex].setToggleState (true, juce::dontSendNotification);
 
-    waveSlider.setName ("waveselect");
-    waveSlider.addListener (this);
-    waveSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    waveSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
-    waveSlider.setRange (0.0, (double) lockIndex, 0.0);
+    KaStepWaveButtonRow::setUpSlider (waveSlider, "waveselect", lockIndex, *this);
 
     setOpaque (true);
 }
@@ -43,11 +30,7 @@ KaStepLfo_WaveSelectPanel::KaStepLfo_WaveSelectPanel()
 KaStepLfo_WaveSelectPanel::~KaStepLfo_WaveSelectPanel()
 {
     cancelPendingUpdate();
-    for (auto& b : buttons)
-    {
-        b.removeListener (this);
-        b.setLookAndFeel (nullptr);
-    }
+    KaStepWaveButtonRow::release (buttons.data(), numButtons, *this);
     binder.reset();
     waveSlider.removeListener (this);
 }
@@ -80,22 +63,12 @@ void KaStepLfo_WaveSelectPanel::updateLayout()
     layoutBounds = { 0, 0, w, h };
     layoutBoundsF = layoutBounds.toFloat();
 
-    const int b = juce::jmax (0, (int) ((float) w * 0.0714286f));
-    const int lead = (int) (0.5f * (float) (w - numButtons * b));
-    for (int i = 0; i < numButtons; ++i)
-        buttonAreas[(size_t) i] = { lead + i * b, 0, b, h };
+    KaStepWaveButtonRow::layout (buttonAreas.data(), numButtons, w, h, 0.0714286f);
 }
 
 void KaStepLfo_WaveSelectPanel::updateColours()
 {
-    const auto base = getBaseColour();
-    for (auto& b : buttons)
-    {
-        b.setColour (juce::TextButton::buttonOnColourId, base.brighter (0.15f));
-        b.setColour (juce::TextButton::buttonColourId, base.withAlpha ((juce::uint8) 0x1e));
-        b.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
-        b.setColour (juce::TextButton::textColourOffId, base.brighter (0.3f).withAlpha ((juce::uint8) 0xbf));
-    }
+    KaStepWaveButtonRow::applyColours (buttons.data(), numButtons, getBaseColour());
     repaint();
 }
 

@@ -1,5 +1,7 @@
 #include "kaModulator_PopupWaveSelector.h"
 
+#include "KaStepWaveButtonRow.h"
+
 const juce::StringArray& kaModulator_PopupWaveSelector::getButtonTexts()
 {
     static const juce::StringArray texts{ "Sin", "SinRev", "Tri", "TriRev", "Up", "Down", "UpC1", "DownC1", "UpC2", "DownC2", "RectUp", "RectDown", "Bias" };
@@ -8,26 +10,10 @@ const juce::StringArray& kaModulator_PopupWaveSelector::getButtonTexts()
 
 kaModulator_PopupWaveSelector::kaModulator_PopupWaveSelector()
 {
-    for (int i = 0; i < numButtons; ++i)
-    {
-        auto& b = buttons[(size_t) i];
-        addAndMakeVisible (b);
-        b.setRadioGroupId (radioGroup);
-        b.setLookAndFeel (&lfoButtonLookAndFeel);
-        b.setClickingTogglesState (true);
-        b.setButtonText (getButtonTexts()[i]);
-        b.addListener (this);
-        b.setConnectedEdges (i == 0                ? juce::Button::ConnectedOnRight
-                             : i == numButtons - 1 ? juce::Button::ConnectedOnLeft
-                                                   : juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
-    }
+    KaStepWaveButtonRow::setUp (*this, buttons.data(), numButtons, getButtonTexts(), lfoButtonLookAndFeel, *this, radioGroup);
     updateColours();
 
-    waveSlider.setName ("Waveform");
-    waveSlider.addListener (this);
-    waveSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    waveSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
-    waveSlider.setRange (0.0, (double) (numButtons - 1), 0.0);
+    KaStepWaveButtonRow::setUpSlider (waveSlider, "Waveform", numButtons - 1, *this);
 
     setOpaque (true);
 }
@@ -35,11 +21,7 @@ kaModulator_PopupWaveSelector::kaModulator_PopupWaveSelector()
 kaModulator_PopupWaveSelector::~kaModulator_PopupWaveSelector()
 {
     cancelPendingUpdate();
-    for (auto& b : buttons)
-    {
-        b.removeListener (this);
-        b.setLookAndFeel (nullptr);
-    }
+    KaStepWaveButtonRow::release (buttons.data(), numButtons, *this);
     waveSlider.removeListener (this);
 }
 
@@ -67,22 +49,12 @@ void kaModulator_PopupWaveSelector::updateLayout()
     layoutBounds = { 0, 0, w, h };
     layoutBoundsF = layoutBounds.toFloat();
 
-    const int b = juce::jmax (0, (int) ((float) w * 0.0769231f));
-    const int lead = (int) (0.5f * (float) (w - numButtons * b));
-    for (int i = 0; i < numButtons; ++i)
-        buttonAreas[(size_t) i] = { lead + i * b, 0, b, h };
+    KaStepWaveButtonRow::layout (buttonAreas.data(), numButtons, w, h, 0.0769231f);
 }
 
 void kaModulator_PopupWaveSelector::updateColours()
 {
-    const auto base = getBaseColour();
-    for (auto& b : buttons)
-    {
-        b.setColour (juce::TextButton::buttonOnColourId, base.brighter (0.15f));
-        b.setColour (juce::TextButton::buttonColourId, base.withAlpha ((juce::uint8) 0x1e));
-        b.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
-        b.setColour (juce::TextButton::textColourOffId, base.brighter (0.3f).withAlpha ((juce::uint8) 0xbf));
-    }
+    KaStepWaveButtonRow::applyColours (buttons.data(), numButtons, getBaseColour());
     repaint();
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <set>
 
 namespace
@@ -16,6 +18,15 @@ namespace
 void pump (int ms)
 {
     katest::TestProcessor::pumpMessages (ms);
+}
+
+/** Pumps until `done` holds or two seconds pass: timers run late on a loaded machine. */
+bool pumpUntil (const std::function<bool()>& done)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+    while (!done() && juce::Time::getMillisecondCounter() < deadline)
+        pump (10);
+    return done();
 }
 
 float normalised (katest::TestProcessor& tp, const juce::String& id, float rangeValue)
@@ -125,13 +136,15 @@ TEST (KaLfo_Main, AWaveSetFromOutsideLightsItsButtonThenReachesTheDisplay)
     setParameter (tp, "m2_lfo_wave", 4.0f);
     EXPECT_FALSE (row.getButton (4).getToggleState()) << "lit only after the async update";
 
-    pump (40);
+    pumpUntil ([&]
+               { return row.getButton (4).getToggleState(); });
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (row.getButton (i).getToggleState(), i == 4) << "button " << i;
     EXPECT_EQ (row.getCurrentWave(), 4);
 
-    pump (KaLfo_Main::pollIntervalMs + 60);
-    EXPECT_EQ (lfo.getWaveDisplay().getShape(), 4) << "the poll carries the wave to the display";
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return lfo.getWaveDisplay().getShape() == 4; }))
+        << "the poll carries the wave to the display";
 }
 
 TEST (KaLfo_Main, ClickingAWaveButtonWritesTheParameterAndTheLitOneStaysLit)
