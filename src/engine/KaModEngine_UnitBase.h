@@ -2,8 +2,8 @@
 
 #include "engine/KaParamIdIndex.h"
 
-#include <juce_dsp/juce_dsp.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -70,6 +70,14 @@ public:
     /** Writes out[0 .. numSamples - 1], each in 0..1. `ppq` is the host position in quarter notes
         (0 when stopped). Audio thread, allocation-free. */
     virtual void process (float* out, const Context& context, bool playing, float ppq, int numSamples) noexcept = 0;
+
+    /** Moves on by numSamples exactly as `process` would (phase, steps, display hand-over) where
+        nobody listens to the samples; `scratch` (numSamples) is left holding finite values or is
+        unused. Sources whose rendering is costly override it. Audio thread, allocation-free. */
+    virtual void advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept
+    {
+        process (scratch, context, playing, ppq, numSamples);
+    }
 
     /** A parameter change in range units, by ID. Any thread; writes single values only. */
     virtual void parameterChanged (const juce::String& id, float value) = 0;

@@ -96,7 +96,18 @@ void KaMod_LFO::syncToPpq (float ppq)
 void KaMod_LFO::process (float* out, const Context& context, bool playing, float ppq, int numSamples) noexcept
 {
     juce::ignoreUnused (context);
+    run<true> (out, playing, ppq, numSamples);
+}
 
+void KaMod_LFO::advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept
+{
+    juce::ignoreUnused (context);
+    run<false> (scratch, playing, ppq, numSamples);
+}
+
+template <bool renderSamples>
+void KaMod_LFO::run (float* out, bool playing, float ppq, int numSamples) noexcept
+{
     // Rate changes from the parameter side are applied here, so only this thread writes the increment.
     if (rateChanged.exchange (false, std::memory_order_acquire))
         phasor.updateRate();
@@ -142,12 +153,15 @@ void KaMod_LFO::process (float* out, const Context& context, bool playing, float
             const float e = juce::jlimit (0.0f, 1.0f, offset + end);
             const float step = n > 0 ? (e - s) / (float) n : 0.0f;
 
-            for (int i = 0; i < n; ++i)
-                phases[i] = phasor.phaseTable.processSampleUnchecked (juce::jlimit (0.0f, maxRampPhase, s + (float) i * step));
+            if constexpr (renderSamples)
+                for (int i = 0; i < n; ++i)
+                    phases[i] = phasor.phaseTable.processSampleUnchecked (juce::jlimit (0.0f, maxRampPhase, s + (float) i * step));
+            else
+                juce::ignoreUnused (step, phases);
 
             published = e;
         }
-        else
+        else if constexpr (renderSamples)
         {
             float phase = phasor.phase;
             for (int i = 0; i < n; ++i)
@@ -158,10 +172,22 @@ void KaMod_LFO::process (float* out, const Context& context, bool playing, float
             phasor.phase = phase;
             published = n > 0 ? phases[n - 1] : 0.0f;
         }
+        else
+        {
+            // The same running sum as above, so the phase lands where rendering would leave it.
+            float phase = phasor.phase;
+            for (int i = 0; i < n; ++i)
+                phase += inc;
+            phasor.phase = phase;
+            published = n > 0 ? std::fmod (phase + offset, 1.0f) : 0.0f;
+        }
 
-        const auto& table = waveTables[(size_t) juce::jlimit (0, 6, selected)];
-        for (int i = 0; i < n; ++i)
-            out[i] = table.processSampleUnchecked (phases[i]);
+        if constexpr (renderSamples)
+        {
+            const auto& table = waveTables[(size_t) juce::jlimit (0, 6, selected)];
+            for (int i = 0; i < n; ++i)
+                out[i] = table.processSampleUnchecked (phases[i]);
+        }
 
         phasor.phase = juce::jlimit (0.0f, 1.0f, std::fmod (phasor.phase, 1.0f));
     }

@@ -21,6 +21,7 @@ public:
     void setBpm (float bpm) override;
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void process (float* out, const Context& context, bool playing, float ppq, int numSamples) noexcept override;
+    void advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept override;
 
     /** Own IDs in order: "_lfo_wave" (0..7), "_lfo_rate" (0..1), "_lfo_sync" (0/1), "_lfo_ph" (0..1 cycles). */
     void parameterChanged (const juce::String& id, float value) override;
@@ -41,6 +42,9 @@ protected:
     void copyDisplayValues() override;
 
 private:
+    template <bool renderSamples>
+    void run (float* out, bool playing, float ppq, int numSamples) noexcept;
+
     std::array<juce::dsp::LookupTableTransform<float>, 7> waveTables;
     float heldValue = 0.0f;
     juce::Value randomLevelValue{ juce::var (1.0) };

@@ -125,10 +125,33 @@ void KaTrivex_MainEngine::buildSectionParamIdLists()
             list->add (juce::String (prefix) + suffix);
 
     // In the order parameterChanged consults the lists, then "fx_rout" and the modulation section.
+    // Modulation depths ("…_mod1", "…_m2") get numbers of their own, so a change finds both its
+    // section and its depth with the one lookup.
     sectionIndex.clear();
+    depthIds.clear();
+    depthOwners.clear();
     int section = 0;
     for (auto* list : { &svfIds, &resoIds, &xoverIds, &dualIds, &vowelIds, &eqIds, &ampIds, &mainIds, &fx1Ids, &fx2Ids })
-        sectionIndex.addList (*list, section++);
+    {
+        juce::StringArray others;
+        for (const auto& id : *list)
+        {
+            const int slot = id.endsWith ("_mod1") || id.endsWith ("_m1") ? 0 : id.endsWith ("_mod2") || id.endsWith ("_m2") ? 1
+                                                                                                                             : -1;
+            if (slot >= 0 && section <= ampSection)
+            {
+                depthIds.add (id);
+                depthOwners.push_back ({ section, slot });
+            }
+            else
+            {
+                others.add (id);
+            }
+        }
+        sectionIndex.addList (others, section++);
+    }
+    jassert (depthIds.size() <= maxDepths);
+    sectionIndex.addPositions (depthIds, firstDepthSection);
     sectionIndex.add ("fx_rout", fxRouteSection);
     if (modManager != nullptr)
         sectionIndex.addList (modManager->getParamIds(), modSection);
@@ -264,7 +287,14 @@ void KaTrivex_MainEngine::parameterChanged (const juce::String& paramId, float v
 {
     // The first of the ten lists that holds the ID, found at once (host automation may write every
     // parameter on every block).
-    const int section = sectionIndex.find (paramId);
+    int section = sectionIndex.find (paramId);
+
+    if (section >= firstDepthSection)
+    {
+        const auto depth = (size_t) (section - firstDepthSection);
+        noteDepth (depth, value);
+        section = depthOwners[depth].section;
+    }
 
     if (section >= 0 && section < 5)
     {
@@ -332,6 +362,24 @@ void KaTrivex_MainEngine::parameterChanged (const juce::String& paramId, float v
 
     if (section == modSection)
         modManager->parameterChanged (paramId, value);
+}
+
+void KaTrivex_MainEngine::noteDepth (size_t depth, float value) noexcept
+{
+    if (depth >= (size_t) maxDepths)
+        return;
+
+    // The consumers' own test: a depth of 2v - 1 that is not 0 (or not a number) modulates.
+    const bool offCentre = 2.0f * value - 1.0f != 0.0f;
+    if (depthOffCentre[depth].load (std::memory_order_relaxed) == offCentre)
+        return; // the common case under automation, without a locked exchange
+    if (depthOffCentre[depth].exchange (offCentre, std::memory_order_relaxed) != offCentre)
+        offCentreDepths[(size_t) depthOwners[depth].slot].fetch_add (offCentre ? 1 : -1, std::memory_order_relaxed);
+}
+
+bool KaTrivex_MainEngine::isModSlotListened (int slot) const noexcept
+{
+    return offCentreDepths[(size_t) slot].load (std::memory_order_relaxed) > 0;
 }
 
 //==============================================================================
@@ -464,6 +512,8 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
         for (int ch = 0; ch < channels; ++ch)
             kavec::multiplyByScalar (block.getChannelPointer ((size_t) ch), bypassValue, bypassDryBuffer.getWritePointer (ch), n);
 
+    for (int slot = 0; slot < KaTrivex_ModManager::numSlots; ++slot)
+        modManager->setSlotListened (slot, isModSlotListened (slot));
     modManager->process (modBuffer, context, transport.playing, transport.ppq, n);
 
     inputGain.setGainDecibels (inputLevelDb.load());

@@ -10,8 +10,10 @@
 #include "filters/KaTrivex_FilterMode_Base.h"
 #include "fx/KaFxLib_FxSlotUnit.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <vector>
 
 /** The audio engine: runs the whole signal chain on each block (tempo and transport, modulation,
     input level, the selected filter engine with its dry/wet mix, EQ, amp/pan, the two effect slots,
@@ -61,6 +63,9 @@ public:
     [[nodiscard]] KaTrivex_Amp* getAmp() const { return amp.get(); }
     [[nodiscard]] const KaLimiter& getLimiter() const { return limiter; }
 
+    /** True while some modulation depth of slot 0/1 sits off its centre. Any thread. */
+    [[nodiscard]] bool isModSlotListened (int slot) const noexcept;
+
     /** Total number of IDs in the ten section lists. */
     [[nodiscard]] int getNumSectionIds() const;
 
@@ -90,7 +95,9 @@ private:
 
     FilterFactory makeFilterEngine;
     // The ten lists' IDs to their list, "fx_rout" and the modulation section's IDs to their own numbers.
-    static constexpr int fxRouteSection = 10, modSection = 11, ignoredSection = 12;
+    static constexpr int ampSection = 6, fxRouteSection = 10, modSection = 11, ignoredSection = 12, firstDepthSection = 16;
+    static constexpr int maxDepths = 128;
+    void noteDepth (size_t depth, float value) noexcept;
     KaParamIdIndex sectionIndex;
     KaParamIdIndex mainIndex; // `mainIds` by position
 
@@ -103,6 +110,17 @@ private:
     std::atomic<bool> limiterOn{ false }, limiterOnChanged{ false };
     std::atomic<float> bypassTarget{ 0.0f }, dryWetTarget{ 0.0f };
     std::atomic<bool> fadeInRequested{ false };
+
+    // Every modulation depth: its section and slot, whether it sits off its centre, and per slot how
+    // many do (a slot nobody listens to is only advanced).
+    struct DepthOwner
+    {
+        int section = 0, slot = 0;
+    };
+    juce::StringArray depthIds;
+    std::vector<DepthOwner> depthOwners;
+    std::array<std::atomic<bool>, maxDepths> depthOffCentre{};
+    std::array<std::atomic<int>, 2> offCentreDepths{};
 
     juce::OwnedArray<KaTrivex_FilterMode_Base> filterEngines;
     std::unique_ptr<KaTrivex_ModManager> modManager;

@@ -5,6 +5,7 @@
 #include "engine/KaMod_MPEnv.h"
 #include "engine/KaMod_StepLFO.h"
 #include "engine/KaMod_StepSEQ.h"
+#include "platform/KaVectorOps.h"
 
 namespace
 {
@@ -54,7 +55,6 @@ void KaTrivex_ModManager::buildParamIdLists()
     fill (2, stepSeq, stepSeqSteps, (int) std::size (stepSeqSteps));
     fill (3, envFollower, nullptr, 0);
     fill (4, mpEnv, nullptr, 0);
-
 }
 
 void KaTrivex_ModManager::buildIdIndex()
@@ -203,13 +203,32 @@ void KaTrivex_ModManager::process (juce::AudioBuffer<float>& modBuffer, const ju
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        const int type = juce::jlimit (0, numTypes - 1, slotType[(size_t) slot].load (std::memory_order_relaxed));
-        engines[(size_t) slot][type]->process (modBuffer.getWritePointer (slot), context, playing, ppq, numSamples);
-    }
+        const auto s = (size_t) slot;
+        const int type = juce::jlimit (0, numTypes - 1, slotType[s].load (std::memory_order_relaxed));
+        auto* source = engines[s][type];
+        float* channel = modBuffer.getWritePointer (slot);
 
-    for (int slot = 0; slot < numSlots; ++slot)
-        if (smoothingOn[(size_t) slot])
-            smoothFilter[(size_t) slot].processSamples (modBuffer.getWritePointer (slot), numSamples);
+        if (!slotListened[s])
+        {
+            // Nothing scales this slot's signal by more than zero: keep its clock, not its samples.
+            source->advance (channel, context, playing, ppq, numSamples);
+            kavec::clear (channel, numSamples);
+            slotWasIdle[s] = true;
+            continue;
+        }
+
+        source->process (channel, context, playing, ppq, numSamples);
+
+        if (smoothingOn[s])
+        {
+            // The smoother saw no signal while the slot was idle: start it settled on the source.
+            if (slotWasIdle[s] && numSamples > 0)
+                smoothFilter[s].resetTo ((double) channel[0]);
+            smoothFilter[s].processSamples (channel, numSamples);
+        }
+
+        slotWasIdle[s] = false;
+    }
 }
 
 void KaTrivex_ModManager::parameterChanged (const juce::String& id, float value)

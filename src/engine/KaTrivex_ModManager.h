@@ -36,6 +36,10 @@ public:
         smooths them. Audio thread. */
     void process (juce::AudioBuffer<float>& modBuffer, const juce::dsp::ProcessContextReplacing<float>& context, bool playing, float ppq, int numSamples) noexcept;
 
+    /** Whether anything listens to the slot's signal (some depth off its centre). An unheard slot's
+        source only advances, and its channel holds zeros. Audio thread, before `process`. */
+    void setSlotListened (int slot, bool listened) noexcept { slotListened[(size_t) slot] = listened; }
+
     /** Slot types and smoothing, or the ID goes to the source whose list holds it. Any thread. */
     void parameterChanged (const juce::String& id, float value);
 
@@ -64,7 +68,9 @@ private:
     std::array<juce::OwnedArray<KaModEngine_UnitBase>, numSlots> engines;
     std::array<std::atomic<int>, numSlots> slotType{};
     std::array<KaSmoothingFilter, numSlots> smoothFilter;
-    std::array<bool, numSlots> smoothingOn{}; // audio thread (and preparation) only
+    std::array<bool, numSlots> smoothingOn{};              // audio thread (and preparation) only
+    std::array<bool, numSlots> slotListened{ true, true }; // audio thread only
+    std::array<bool, numSlots> slotWasIdle{};
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numSlots> smoothRamp;
     std::array<std::atomic<float>, numSlots> smoothTarget{};
 

@@ -21,9 +21,9 @@ inline float reduceToPi (float x) noexcept
     return std::min (std::max (x - whole * twoPi, -pi), pi);
 }
 
-/** The same over a block in place, as vector operations and plain arithmetic loops, so that it
-    vectorises like the sine after it. */
-void reduceToPi (float* data, int numSamples) noexcept
+/** The stage over a block in place, in chunks that stay in cache: scale, reduce, sine, scale. The
+    two pairs of scalings are folded into one each, bit for bit (the halving and doubling are exact). */
+void sineStage (float* data, int numSamples, float inputScale, float outputScale) noexcept
 {
     constexpr int chunk = 64;
     float whole[chunk];
@@ -33,13 +33,16 @@ void reduceToPi (float* data, int numSamples) noexcept
         const int n = juce::jmin (chunk, numSamples - start);
         float* x = data + start;
 
-        kavec::multiplyByScalar (x, turnsPerRadian, whole, n);
-        kavec::clip (whole, -maxTurns, maxTurns, whole, n);
+        for (int i = 0; i < n; ++i)
+            x[i] *= inputScale;
+        for (int i = 0; i < n; ++i)
+            whole[i] = std::min (std::max (x[i] * turnsPerRadian, -maxTurns), maxTurns);
         for (int i = 0; i < n; ++i)
             whole[i] = (whole[i] + roundingShift) - roundingShift;
         for (int i = 0; i < n; ++i)
-            x[i] -= whole[i] * twoPi;
-        kavec::clip (x, -pi, pi, x, n);
+            x[i] = std::min (std::max (x[i] - whole[i] * twoPi, -pi), pi);
+        for (int i = 0; i < n; ++i)
+            x[i] = juce::dsp::FastMathApproximations::sin (x[i]) * outputScale;
     }
 }
 } // namespace
@@ -66,20 +69,17 @@ void processDriveStage (const KaDriveShaper& shaper, const juce::dsp::ProcessCon
     {
         float* data = block.getChannelPointer ((size_t) ch);
 
-        kavec::multiplyByScalar (data, 0.5f, data, numSamples);
-        kavec::multiplyByScalar (data, x, data, numSamples);
-
         // The common shaper inlined, so the loop vectorises; any other goes through the pointer.
         if (shaper == &kaFastSineShaper)
         {
-            reduceToPi (data, numSamples);
-            for (int i = 0; i < numSamples; ++i)
-                data[i] = juce::dsp::FastMathApproximations::sin (data[i]);
+            sineStage (data, numSamples, 0.5f * x, (1.0f / norm) * 2.0f);
+            continue;
         }
-        else
-            for (int i = 0; i < numSamples; ++i)
-                data[i] = shaper (data[i]);
 
+        kavec::multiplyByScalar (data, 0.5f, data, numSamples);
+        kavec::multiplyByScalar (data, x, data, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            data[i] = shaper (data[i]);
         kavec::multiplyByScalar (data, 1.0f / norm, data, numSamples);
         kavec::multiplyByScalar (data, 2.0f, data, numSamples);
     }

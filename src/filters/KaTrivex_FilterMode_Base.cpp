@@ -23,10 +23,7 @@ int KaTrivex_FilterMode_Base::getLatencySamples() noexcept { return 0; }
 
 void KaTrivex_FilterMode_Base::setupOversampling (int numChannels, int factor, bool maxQuality, int maxBlockSize)
 {
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> ((size_t) juce::jmax (1, numChannels),
-                                                                    (size_t) factor,
-                                                                    juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                                                    maxQuality);
+    oversampler = std::make_unique<KaHalfBandOversampler> ((size_t) juce::jmax (1, numChannels), (size_t) factor, maxQuality);
     oversampler->initProcessing ((size_t) juce::jmax (1, maxBlockSize));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KaParamIdIndex.h"
+#include "filters/KaHalfBandOversampler.h"
 #include "filters/KaMod_ModBufHandler.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -83,9 +84,8 @@ protected:
     [[nodiscard]] const float* targetChannel (int t) const noexcept;
 
     juce::dsp::ProcessSpec spec{ 44100.0, 512, 2 };
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::unique_ptr<KaHalfBandOversampler> oversampler;
     juce::dsp::AudioBlock<float> targetBlock;
-
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_FilterMode_Base)

@@ -111,6 +111,7 @@ void kaFxLib_ModFx::reset() noexcept
 {
     allPassState[0] = allPassState[1] = 0.0f;
     refreshCountdown = 0;
+    flatShelfSamples = 0;
 }
 
 void kaFxLib_ModFx::setParameter (const juce::String& id, const float& value)
@@ -309,10 +310,27 @@ void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
 
     flushAllPassStates();
 
+    // Shelves at 0 dB (b = a) pass a block unchanged once their state is zero. The chain is shared
+    // with the slot's other units, so they run until any state another unit left has died away
+    // (and snapped to zero); a chain found holding other coefficients starts that wait again.
     const auto [lowDb, highDb] = shelfGainsDb();
+    const auto isFlat = [] (const juce::dsp::IIR::Coefficients<float>& c)
+    {
+        const auto* k = c.getRawCoefficients();
+        return c.coefficients.size() == 5 && k[0] == 1.0f && k[1] == k[3] && k[2] == k[4];
+    };
+    if (!isFlat (*filterChainB.get<0>().state) || !isFlat (*filterChainB.get<1>().state))
+        flatShelfSamples = 0;
+
     *filterChainB.get<0>().state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (fs, 800.0f, 0.71f, juce::Decibels::decibelsToGain (lowDb));
     *filterChainB.get<1>().state = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (fs, 660.0f, 0.71f, juce::Decibels::decibelsToGain (highDb));
-    filterChainB.process (wetContext);
+
+    const bool flat = isFlat (*filterChainB.get<0>().state) && isFlat (*filterChainB.get<1>().state);
+    if (!flat || flatShelfSamples < (int) (0.05f * fs))
+    {
+        filterChainB.process (wetContext);
+        flatShelfSamples = flat ? flatShelfSamples + n : 0;
+    }
 
     outputGain.setGainLinear (3.1f);
     outputGain.process (context);

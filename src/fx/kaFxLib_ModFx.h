@@ -82,6 +82,7 @@ private:
 
     // One per unit, so per slot: a process-wide countdown is raced by every plug-in instance.
     int refreshCountdown = 0;
+    int flatShelfSamples = 0; // flat shelves run since the chain last held other coefficients
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (kaFxLib_ModFx)
 };

@@ -617,8 +617,10 @@ void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
         return;
     }
 
-    replaySwitchEvents(); // earlier changes from other threads first
-    runInterlock (switchIndex, on);
+    // Earlier changes from other threads first; they may move this switch back to an older value,
+    // so this newest change is then made again.
+    replaySwitchEvents();
+    replaySwitchChange (switchIndex, on);
 }
 
 void KatrivexAudioProcessor::runInterlock (int switchIndex, bool on)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 namespace
 {
@@ -50,6 +51,33 @@ TEST_F (MainEngineTest, SectionListsCoverEveryEngineParameterOnce)
         {
             EXPECT_TRUE (id.startsWith ("m1_") || id.startsWith ("m2_") || ownerless.contains (id)) << id;
         }
+    }
+}
+
+TEST_F (MainEngineTest, ModulationSlotIsHeardWhileAnyOfItsDepthsSitsOffCentre)
+{
+    auto& engine = runner.engine;
+    const auto heard = [&engine]
+    { return std::pair{ engine.isModSlotListened (0), engine.isModSlotListened (1) }; };
+    EXPECT_EQ (heard(), std::pair (false, false)) << "defaults";
+
+    // One row per step: the depth moved, its value, and what each slot hears afterwards.
+    const std::tuple<const char*, float, bool, bool> steps[] = {
+        { "svf_cf_mod1", 0.7f, true, false },
+        { "svf_cf_mod1", 0.8f, true, false }, // still the one depth
+        { "filt_pan_m2", 0.2f, true, true },
+        { "dual_f2_level_mod1", 0.0f, true, true },
+        { "svf_cf_mod1", 0.5f, true, true }, // the Dual depth still holds slot 1
+        { "dual_f2_level_mod1", 0.5f, false, true },
+        { "xover_mid_pan_mod2", 1.0f, false, true },
+        { "filt_pan_m2", 0.5f, false, true },
+        { "xover_mid_pan_mod2", 0.5f, false, false },
+        { "vowel_v3_lev_mod2", 0.5f, false, false }, // centred to centred
+    };
+    for (const auto& [id, value, slot1, slot2] : steps)
+    {
+        engine.parameterChanged (id, value);
+        EXPECT_EQ (heard(), std::pair (slot1, slot2)) << id << " = " << value;
     }
 }
 

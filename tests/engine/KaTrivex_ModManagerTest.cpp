@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 struct ManagerRun
@@ -113,6 +115,54 @@ TEST (KaTrivex_ModManager, EnvelopeTableTextNeedsAManager)
     KaTrivex_ModManager manager;
     EXPECT_TRUE (KaTrivex_ModManager::getEnvelopeTableText (&manager, 1).startsWith ("4096."));
     EXPECT_EQ (manager.getEngine (2, 0), nullptr);
+}
+
+TEST (KaTrivex_ModManager, AnUnheardSlotKeepsItsClockAndResumesSeamlessly)
+{
+    // Slot 0 of `heard` renders throughout; slot 0 of `unheard` only advances for a while and must
+    // then continue with the very samples and display values of `heard`.
+    struct Case
+    {
+        const char* name;
+        int type;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Case cases[] = {
+        { "LFO sine, slow, no offset", 0, { { "m1_lfo_rate", 0.3f } } },
+        { "LFO triangle, fast, wrapping offset", 0, { { "m1_lfo_wave", 1.0f }, { "m1_lfo_rate", 1.0f }, { "m1_lfo_ph", 0.9f } } },
+        { "LFO random wave", 0, { { "m1_lfo_wave", 7.0f }, { "m1_lfo_rate", 0.9f } } },
+        { "step LFO", 1, {} },
+        { "step sequencer", 2, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        ManagerRun heard (48000.0, 100), unheard (48000.0, 100);
+        for (auto* run : { &heard, &unheard })
+        {
+            run->prepare();
+            run->manager.parameterChanged ("m1_typ", (float) c.type);
+            for (const auto& [id, value] : c.settings)
+                run->manager.parameterChanged (id, value);
+            run->manager.getEngine (0, c.type)->setRandomSeedForTesting (7);
+        }
+
+        for (int b = 0; b < 45; ++b)
+        {
+            const bool resumed = b >= 37;
+            unheard.manager.setSlotListened (0, resumed);
+            for (auto* run : { &heard, &unheard })
+                run->manager.getEngine (0, c.type)->publishFlag = true;
+            heard.run();
+            unheard.run();
+
+            const float* expected = heard.modBuffer.getReadPointer (0);
+            const float* actual = unheard.modBuffer.getReadPointer (0);
+            for (int i = 0; i < 100; ++i)
+                ASSERT_EQ (actual[i], resumed ? expected[i] : 0.0f) << c.name << ", block " << b << ", sample " << i;
+            ASSERT_EQ (unheard.manager.getEngine (0, c.type)->getPendingDisplayValue(), heard.manager.getEngine (0, c.type)->getPendingDisplayValue()) << c.name << ", block " << b;
+        }
+    }
 }
 
 TEST (KaTrivex_ModManager, RunningAndRoutingAllocateNothing)

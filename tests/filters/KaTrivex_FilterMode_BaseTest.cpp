@@ -33,7 +33,7 @@ struct TwoTargetEngine : KaTrivex_FilterMode_Base
 
     std::array<ModTarget, 2> targets;
     KaParamIdIndex depthIds;
-    juce::dsp::Oversampling<float>* getOversampler() const { return oversampler.get(); }
+    KaHalfBandOversampler* getOversampler() const { return oversampler.get(); }
 };
 
 TEST (KaTrivex_FilterMode_Base, DepthParametersMapToTargetsAndActivity)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace
 {
 constexpr double rate = 48000.0;
@@ -329,6 +331,48 @@ TEST_F (ModFxFixture, ShelvesFollowTheChorusGainsAndStayFlatOtherwise)
 
 // Each slot refreshes its own feedback filters: a countdown shared by every instance would let one
 // slot's chorus consume the refresh that the other one needs.
+TEST (ModFxShelves, FlatShelvesPassStateAnotherUnitLeftInTheSharedChainUntilItDiesAway)
+{
+    // Two identical flangers, long past the point where their flat shelves stop running; then a
+    // chorus with raised shelves uses the slot's shared chain of one of them.
+    katest::FxUnitRig rigs[2]{ { rate, 64 }, { rate, 64 } };
+    kaFxLib_ModFx flangers[2]{ kaFxLib_ModFx (1), kaFxLib_ModFx (1) };
+    for (int r = 0; r < 2; ++r)
+    {
+        rigs[r].prepare (flangers[r]);
+        auto noise = katest::Signals::make (2, (int) (0.2 * rate));
+        katest::Signals::noise (noise, 0.5f);
+        rigs[r].run (flangers[r], noise);
+    }
+
+    auto& chain = rigs[0].filterChainB;
+    *chain.get<0>().state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (rate, 800.0f, 0.71f, 2.5f);
+    *chain.get<1>().state = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (rate, 660.0f, 0.71f, 2.5f);
+    auto chorusBlock = katest::Signals::make (2, 64);
+    katest::Signals::noise (chorusBlock, 0.5f);
+    juce::dsp::AudioBlock<float> chorusView (chorusBlock);
+    chain.process (juce::dsp::ProcessContextReplacing<float> (chorusView));
+
+    const auto nextBlocks = [&rigs, &flangers] (int numBlocks)
+    {
+        std::array<juce::AudioBuffer<float>, 2> out;
+        for (int r = 0; r < 2; ++r)
+        {
+            out[(size_t) r] = katest::Signals::make (2, 64 * numBlocks);
+            katest::Signals::noise (out[(size_t) r], 0.5f);
+            rigs[r].run (flangers[r], out[(size_t) r]);
+        }
+        float difference = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 64 * (numBlocks - 1); i < 64 * numBlocks; ++i)
+                difference = std::max (difference, std::abs (out[0].getSample (ch, i) - out[1].getSample (ch, i)));
+        return difference;
+    };
+
+    EXPECT_GT (nextBlocks (1), 1.0e-4f) << "the chorus's shelf state must ring out through the flat shelves";
+    EXPECT_EQ (nextBlocks (150), 0.0f) << "once it has died away, both flangers agree bit for bit";
+}
+
 TEST_F (ModFxFixture, FeedbackFilterRefreshIsPerSlotAndFollowsASelection)
 {
     const double n150 = firstOrderN (150.0, rate), n60 = firstOrderN (60.0, rate), n8k = firstOrderN (8000.0, rate);

@@ -483,6 +483,20 @@ TEST_F (HostThreadSwitches, SoloOnThenOffWithinOnePollEndsLikeOnTheMessageThread
     EXPECT_EQ (switches(), cleared);
 }
 
+TEST_F (HostThreadSwitches, AChangeOnTheMessageThreadOutlivesOlderHostChangesStillQueued)
+{
+    // The host switches the mid solo on and off; before the poll the user switches it on again.
+    std::thread host ([this]
+                      {
+        solo (1).setValueNotifyingHost (1.0f);
+        solo (1).setValueNotifyingHost (0.0f); });
+    host.join();
+    solo (1).setValueNotifyingHost (1.0f);
+    katest::TestProcessor::pumpMessages (60);
+
+    EXPECT_EQ (switches(), (std::array<int, 6>{ 0, 1, 0, 1, 0, 1 })) << "the newest change stands, with its interlock";
+}
+
 TEST_F (HostThreadSwitches, AnOverflowingBurstReEvaluatesTheSwitches)
 {
     // Far more changes than the queue holds before the message thread polls: every change of the

@@ -1,0 +1,237 @@
+#include "filters/KaHalfBandOversampler.h"
+
+#if JUCE_USE_SSE_INTRINSICS
+#include <xmmintrin.h>
+#endif
+
+KaHalfBandOversampler::KaHalfBandOversampler (size_t channels, size_t factor, bool maxQuality)
+    : general (std::make_unique<juce::dsp::Oversampling<float>> (channels, factor, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, maxQuality))
+    , own (factor == 1 && channels >= 1 && channels <= 2)
+    , numChannels ((int) channels)
+{
+    // The first stage's design, as juce::dsp::Oversampling chooses it.
+    up.design ((maxQuality ? 0.10f : 0.12f) * 0.5f, maxQuality ? -90.0f : -70.0f);
+    down.design ((maxQuality ? 0.12f : 0.15f) * 0.5f, maxQuality ? -75.0f : -60.0f);
+}
+
+KaHalfBandOversampler::~KaHalfBandOversampler() = default;
+
+void KaHalfBandOversampler::Path::design (float transitionWidth, float stopbandDb)
+{
+    auto structure = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (transitionWidth, stopbandDb);
+    direct = structure.directPath.size();
+    delayed = juce::jmax (0, structure.delayedPath.size() - 1); // its first element is the pure delay
+    jassert (direct <= maxStages && delayed <= direct && direct - delayed <= 1);
+    direct = juce::jmin (direct, maxStages);
+    delayed = juce::jmin (delayed, direct);
+    common = delayed;
+    extra = direct - delayed;
+
+    for (int n = 0; n < direct; ++n)
+    {
+        const float a = structure.directPath.getObjectPointer (n)->coefficients[0];
+        coefficients[n][0] = coefficients[n][1] = a;
+    }
+    for (int n = 0; n < delayed; ++n)
+    {
+        const float a = structure.delayedPath.getObjectPointer (n + 1)->coefficients[0];
+        coefficients[n][2] = coefficients[n][3] = a;
+    }
+}
+
+void KaHalfBandOversampler::initProcessing (size_t maximumNumberOfSamplesBeforeOversampling)
+{
+    general->initProcessing (maximumNumberOfSamplesBeforeOversampling);
+    buffer.setSize (numChannels, (int) maximumNumberOfSamplesBeforeOversampling * 2);
+    reset();
+}
+
+void KaHalfBandOversampler::reset() noexcept
+{
+    general->reset();
+    buffer.clear();
+    for (auto* path : { &up, &down })
+        for (auto& stage : path->state)
+            std::fill (std::begin (stage), std::end (stage), 0.0f);
+    std::fill (std::begin (downDelay), std::end (downDelay), 0.0f);
+}
+
+void KaHalfBandOversampler::snap (Path& path) noexcept
+{
+    for (int n = 0; n < path.direct; ++n)
+        for (auto& s : path.state[n])
+            juce::dsp::util::snapToZero (s);
+}
+
+namespace
+{
+/** One first-order allpass section of JUCE's polyphase structure on one lane. */
+inline float allpass (float a, float& state, float input) noexcept
+{
+    const float output = a * input + state;
+    state = input - a * output;
+    return output;
+}
+} // namespace
+
+juce::dsp::AudioBlock<float> KaHalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& inputBlock) noexcept
+{
+    if (!own)
+        return general->processSamplesUp (inputBlock);
+
+    const auto numSamples = inputBlock.getNumSamples();
+    const int channels = juce::jmin ((int) inputBlock.getNumChannels(), numChannels);
+    jassert (numSamples * 2 <= (size_t) buffer.getNumSamples());
+
+#if JUCE_USE_SSE_INTRINSICS
+    if (channels == 2)
+    {
+        const float* left = inputBlock.getChannelPointer (0);
+        const float* right = inputBlock.getChannelPointer (1);
+        float* outLeft = buffer.getWritePointer (0);
+        float* outRight = buffer.getWritePointer (1);
+
+        __m128 state[maxStages], coefficient[maxStages];
+        for (int n = 0; n < up.direct; ++n)
+        {
+            state[n] = _mm_load_ps (up.state[n]);
+            coefficient[n] = _mm_load_ps (up.coefficients[n]);
+        }
+
+        alignas (16) float lanes[4];
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const __m128 pair = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            __m128 x = _mm_movelh_ps (pair, pair);
+            for (int n = 0; n < up.common; ++n)
+            {
+                const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+                state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+                x = y;
+            }
+            for (int n = up.common; n < up.direct; ++n)
+            {
+                const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+                state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+                x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0)); // the delayed lanes skip it
+            }
+            _mm_store_ps (lanes, x);
+            outLeft[2 * i] = lanes[0];
+            outRight[2 * i] = lanes[1];
+            outLeft[2 * i + 1] = lanes[2];
+            outRight[2 * i + 1] = lanes[3];
+        }
+
+        for (int n = 0; n < up.direct; ++n)
+            _mm_store_ps (up.state[n], state[n]);
+    }
+    else
+#endif
+    {
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float* samples = inputBlock.getChannelPointer ((size_t) ch);
+            float* out = buffer.getWritePointer (ch);
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                float x = samples[i];
+                for (int n = 0; n < up.direct; ++n)
+                    x = allpass (up.coefficients[n][ch], up.state[n][ch], x);
+                out[2 * i] = x;
+
+                x = samples[i];
+                for (int n = 0; n < up.delayed; ++n)
+                    x = allpass (up.coefficients[n][ch + 2], up.state[n][ch + 2], x);
+                out[2 * i + 1] = x;
+            }
+        }
+    }
+
+    snap (up);
+    return juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, numSamples * 2);
+}
+
+void KaHalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outputBlock) noexcept
+{
+    if (!own)
+    {
+        general->processSamplesDown (outputBlock);
+        return;
+    }
+
+    const auto numSamples = outputBlock.getNumSamples();
+    const int channels = juce::jmin ((int) outputBlock.getNumChannels(), numChannels);
+
+#if JUCE_USE_SSE_INTRINSICS
+    if (channels == 2)
+    {
+        const float* inLeft = buffer.getReadPointer (0);
+        const float* inRight = buffer.getReadPointer (1);
+        float* left = outputBlock.getChannelPointer (0);
+        float* right = outputBlock.getChannelPointer (1);
+
+        __m128 state[maxStages], coefficient[maxStages];
+        for (int n = 0; n < down.direct; ++n)
+        {
+            state[n] = _mm_load_ps (down.state[n]);
+            coefficient[n] = _mm_load_ps (down.coefficients[n]);
+        }
+
+        const __m128 half = _mm_set1_ps (0.5f);
+        __m128 delay = _mm_load_ps (downDelay); // lanes 0, 1: each channel's last delayed output
+        alignas (16) float lanes[4];
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const __m128 l = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inLeft + 2 * i));
+            const __m128 r = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inRight + 2 * i));
+            __m128 x = _mm_unpacklo_ps (l, r);
+            for (int n = 0; n < down.common; ++n)
+            {
+                const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+                state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+                x = y;
+            }
+            for (int n = down.common; n < down.direct; ++n)
+            {
+                const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+                state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+                x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0));
+            }
+            _mm_store_ps (lanes, _mm_mul_ps (_mm_add_ps (delay, x), half));
+            left[i] = lanes[0];
+            right[i] = lanes[1];
+            delay = _mm_movehl_ps (x, x);
+        }
+
+        _mm_store_ps (downDelay, delay);
+        for (int n = 0; n < down.direct; ++n)
+            _mm_store_ps (down.state[n], state[n]);
+    }
+    else
+#endif
+    {
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float* in = buffer.getReadPointer (ch);
+            float* samples = outputBlock.getChannelPointer ((size_t) ch);
+            float delay = downDelay[ch];
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                float x = in[2 * i];
+                for (int n = 0; n < down.direct; ++n)
+                    x = allpass (down.coefficients[n][ch], down.state[n][ch], x);
+                const float directOut = x;
+
+                x = in[2 * i + 1];
+                for (int n = 0; n < down.delayed; ++n)
+                    x = allpass (down.coefficients[n][ch + 2], down.state[n][ch + 2], x);
+
+                samples[i] = (delay + directOut) * 0.5f;
+                delay = x;
+            }
+            downDelay[ch] = delay;
+        }
+    }
+
+    snap (down);
+}
