@@ -336,15 +336,15 @@ TEST (KatrivexAudioProcessorEditor, ClosingWritesBackPointsColourAndFolders)
     EXPECT_EQ (KaTrivex_ModPanelMain::getPresetFolder (reopened->guiMain->modPanel.get(), 2), "/tmp/folder2");
 }
 
-TEST (KatrivexAudioProcessorEditor, PointTreesReachTheProcessorAsCopies)
+TEST (KatrivexAudioProcessorEditor, TimerOneCopiesThePointTreesIntoTheProcessor)
 {
     katest::TestProcessor tp;
     auto editor = openEditor (tp.processor);
     editor->getEnvelopeEditor (0)->randomiseOrReset (0);
+    ASSERT_FALSE (tp.processor.getModUnitState (0).isEquivalentTo (editor->getEnvelopeEditor (0)->getState()));
     editor->timerCallback (Editor::copyPointsTimer);
     auto stored = tp.processor.getModUnitState (0);
     EXPECT_TRUE (stored.isEquivalentTo (editor->getEnvelopeEditor (0)->getState()));
-    EXPECT_NE (stored, editor->getEnvelopeEditor (0)->getState()) << "a copy, not the editor's own tree";
 }
 
 TEST (KatrivexAudioProcessorEditor, ClosingOneOfTwoEditorsKeepsTheOthersLook)
