@@ -1,5 +1,7 @@
 #include "processor/KatrivexAudioProcessor.h"
 
+#include "gui/editor/KatrivexAudioProcessorEditor.h"
+
 #include "filters/KaTrivex_FilterModeFactory.h"
 #include "platform/KaVectorOps.h"
 
@@ -327,7 +329,7 @@ bool KatrivexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 //==============================================================================
 juce::AudioProcessorEditor* KatrivexAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KatrivexAudioProcessorEditor (*this);
 }
 
 void KatrivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -1,0 +1,463 @@
+#include "gui/editor/KatrivexAudioProcessorEditor.h"
+#include "processor/KatrivexAudioProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/BindingAudit.h"
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace
+{
+using Editor = KatrivexAudioProcessorEditor;
+
+std::unique_ptr<Editor> openEditor (KatrivexAudioProcessor& processor)
+{
+    return std::unique_ptr<Editor> (dynamic_cast<Editor*> (processor.createEditor()));
+}
+
+float normalised (katest::TestProcessor& tp, const juce::String& id) { return tp.processor.parameterState->getParameter (id)->getValue(); }
+
+void setNormalised (katest::TestProcessor& tp, const juce::String& id, float value)
+{
+    tp.processor.parameterState->getParameter (id)->setValueNotifyingHost (value);
+}
+
+juce::Button& buttonWithId (juce::Component& root, const juce::String& id)
+{
+    auto* found = dynamic_cast<juce::Button*> (root.findChildWithID (id));
+    if (found == nullptr)
+        for (auto* child : root.getChildren())
+            if (auto* inner = child->findChildWithID (id))
+                found = dynamic_cast<juce::Button*> (inner);
+    if (found == nullptr)
+    {
+        static juce::TextButton none;
+        ADD_FAILURE() << "no button " << id;
+        return none;
+    }
+    return *found;
+}
+} // namespace
+
+TEST (KaTrivex_GuiMain, LaysOutTheSectionsAtTheBaseSize)
+{
+    katest::TestProcessor tp;
+    auto editor = openEditor (tp.processor);
+    ASSERT_NE (editor, nullptr);
+    auto& main = *editor->guiMain;
+    ASSERT_EQ (main.getBounds(), juce::Rectangle<int> (0, 0, 1198, 711));
+
+    const auto& a = main.getAreas();
+    const std::pair<const char*, std::pair<juce::Rectangle<int>, juce::Rectangle<int>>> cases[]{
+        { "title", { a.title, { 16, 8, 1166, 27 } } },
+        { "menu bar", { a.menuBar, { 190, 9, 818, 25 } } },
+        { "colour button", { a.colourButton, { 1030, 8, 48, 27 } } },
+        { "frame", { a.frame, { 5, 42, 1188, 634 } } },
+        { "filter", { a.filter, { 5, 42, 1188, 272 } } },
+        { "modulation", { a.mod, { 8, 318, 787, 262 } } },
+        { "effects", { a.fx, { 799, 318, 392, 262 } } },
+        { "randomiser", { a.randomizer, { 7, 585, 472, 89 } } },
+        { "input", { a.input, { 483, 585, 304, 89 } } },
+        { "output", { a.output, { 791, 585, 400, 89 } } },
+        { "info icon", { a.infoIcon, { 14, 686, 15, 15 } } },
+    };
+    for (const auto& [name, rects] : cases)
+        EXPECT_EQ (rects.first, rects.second) << name;
+    EXPECT_EQ (main.getTitleFontHeight(), 16);
+
+    EXPECT_EQ (main.filterPanel->getBounds(), a.filter);
+    EXPECT_EQ (main.modPanel->getBounds(), a.mod);
+    EXPECT_EQ (main.outputPanel->getBounds(), a.output);
+    EXPECT_EQ (main.menuPanel->getBounds(), a.menuBar);
+    EXPECT_EQ (main.colourButton.getBounds(), a.colourButton);
+}
+
+TEST (KaTrivex_GuiMain, ReadsTheBaseColourTextAsHex)
+{
+    const std::pair<const char*, juce::uint32> cases[]{ { "ff59bed2", 0xff59bed2 }, { "12", 0x00000012 }, { "", 0 }, { "-10", 0x00000010 }, { "123456789", 0x23456789 } };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (KaTrivex_GuiMain::parseBaseColour (text), expected) << text;
+
+    katest::TestProcessor tp;
+    tp.processor.baseColour = "12";
+    auto editor = openEditor (tp.processor);
+    EXPECT_EQ (editor->guiMain->getBaseColour().getARGB(), 0x00000012u);
+    EXPECT_EQ (editor->guiMain->colourButton.findColour (juce::TextButton::buttonColourId).getARGB(), 0x7f000012u);
+}
+
+TEST (KaTrivex_GuiMain, ANewColourReachesTheSixSectionsOnly)
+{
+    katest::TestProcessor tp;
+    auto editor = openEditor (tp.processor);
+    auto& main = *editor->guiMain;
+    const auto menuBefore = main.menuPanel->getBaseColour();
+
+    const juce::Colour chosen (0x80123456);
+    main.colourButton.currentColour = chosen;
+    main.colourButton.colourValue = (int) chosen.getARGB();
+    katest::TestProcessor::pumpMessages (30);
+
+    EXPECT_EQ (main.getBaseColour(), chosen);
+    for (KaTrivex_GuiCommon* section : { (KaTrivex_GuiCommon*) main.filterPanel.get(), (KaTrivex_GuiCommon*) main.modPanel.get(), (KaTrivex_GuiCommon*) main.fxPanel.get(), (KaTrivex_GuiCommon*) main.inputPanel.get(), (KaTrivex_GuiCommon*) main.outputPanel.get(), (KaTrivex_GuiCommon*) main.randomizerPanel.get() })
+        EXPECT_EQ (section->getBaseColour(), chosen);
+    EXPECT_EQ (main.menuPanel->getBaseColour(), menuBefore);
+}
+
+TEST (KatrivexAudioProcessorEditor, OpeningSizeFollowsTheScaleAlone)
+{
+    const std::pair<float, juce::Point<int>> cases[]{ { 1.0f, { 1198, 711 } }, { 0.1f, { 479, 284 } }, { 20.0f, { 9584, 5688 } } };
+    for (const auto& [scale, size] : cases)
+    {
+        katest::TestProcessor tp;
+        tp.processor.windowScale = scale;
+        tp.processor.windowSize = { 100, 100 };
+        auto editor = openEditor (tp.processor);
+        EXPECT_EQ (editor->getWidth(), size.x) << scale;
+        EXPECT_EQ (editor->getHeight(), size.y) << scale;
+    }
+}
+
+TEST (KatrivexAudioProcessorEditor, CornerResizerRules)
+{
+    katest::TestProcessor on;
+    auto editor = openEditor (on.processor);
+    EXPECT_TRUE (editor->isResizable());
+    ASSERT_NE (editor->getConstrainer(), nullptr);
+    const auto* rules = editor->getConstrainer();
+    EXPECT_EQ (rules->getMinimumWidth(), 479);
+    EXPECT_EQ (rules->getMinimumHeight(), 284);
+    EXPECT_EQ (rules->getMaximumWidth(), 9584);
+    EXPECT_EQ (rules->getMaximumHeight(), 5688);
+    EXPECT_DOUBLE_EQ (rules->getFixedAspectRatio(), 1.684950828552246);
+
+    katest::TestProcessor off;
+    off.processor.resizeRightCorner = false;
+    auto fixed = openEditor (off.processor);
+    EXPECT_FALSE (fixed->isResizable());
+    EXPECT_EQ (fixed->resizableCorner, nullptr);
+}
+
+TEST (KatrivexAudioProcessorEditor, OpeningRunsTimersOneThreeFiveAndStoresNoSize)
+{
+    katest::TestProcessor tp;
+    auto editor = openEditor (tp.processor);
+    for (int id = 0; id <= 6; ++id)
+        EXPECT_EQ (editor->isTimerRunning (id), id == 1 || id == 3 || id == 5) << id;
+    EXPECT_EQ (editor->getTimerInterval (1), 2000);
+    EXPECT_EQ (editor->getTimerInterval (3), 2000);
+    EXPECT_EQ (editor->getTimerInterval (5), 40);
+}
+
+TEST (KatrivexAudioProcessorEditor, AUserResizeStoresWidthHeightAndScale)
+{
+    katest::TestProcessor tp;
+    auto editor = openEditor (tp.processor);
+    tp.processor.windowSize = { 838, 497 };
+
+    editor->setSize (599, 355);
+    EXPECT_TRUE (editor->isTimerRunning (Editor::storeSizeTimer));
+    EXPECT_EQ (tp.processor.windowScale, 1.0f) << "stored before the delay";
+    editor->timerCallback (Editor::storeSizeTimer);
+    EXPECT_FALSE (editor->isTimerRunning (Editor::storeSizeTimer));
+    EXPECT_EQ (tp.processor.windowSize, (DozeruVettingState::Size{ 599, 355 }));
+    EXPECT_EQ (tp.processor.windowScale, 599.0f / 1198.0f);
+    EXPECT_TRUE (tp.folder.getChildFile ("config/RI-Revuziz/KA-Trivex.ini").existsAsFile());
+
+    // Only the width is compared.
+    editor->setSize (599, 400);
+    editor->timerCallback (Editor::storeSizeTimer);
+    EXPECT_EQ (tp.processor.windowSize, (DozeruVettingState::Size{ 599, 355 }));
+
+    tp.processor.resizeRightCorner = false;
+    editor->setSize (700, 415);
+    editor->timerCallback (Editor::storeSizeTimer);
+    EXPECT_EQ (tp.processor.windowSize.width, 599);
+}
+
+TEST (KatrivexAudioProcessorEditor, MetersAreFedOnlyWhileTheFlagIsClear)
+{
+    katest::TestProcessor tp;
+    tp.processor.prepareToPlay (48000.0, 256);
+    auto editor = openEditor (tp.processor);
+    auto& inputLeft = editor->guiMain->inputPanel->getMeterUnit().getLeftMeter();
+    auto& outputRight = editor->guiMain->outputPanel->getMeterUnit().getRightMeter();
+
+    // No audio: the request stays open and nothing is read.
+    tp.processor.meterSnapshotRequested = true;
+    editor->timerCallback (Editor::meterTimer);
+    EXPECT_TRUE (tp.processor.meterSnapshotRequested.load());
+    inputLeft.useTimeSlice();
+    EXPECT_EQ (inputLeft.getHeldPeak(), 0.0f);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (ch, i, 0.5f);
+    juce::MidiBuffer midi;
+    tp.processor.processBlock (buffer, midi);
+    ASSERT_FALSE (tp.processor.meterSnapshotRequested.load());
+
+    editor->timerCallback (Editor::meterTimer);
+    EXPECT_TRUE (tp.processor.meterSnapshotRequested.load());
+    for (auto* meter : { &inputLeft, &outputRight })
+    {
+        meter->useTimeSlice();
+        EXPECT_GT (meter->getHeldPeak(), 0.0f);
+    }
+}
+
+TEST (KatrivexAudioProcessorEditor, FilterClearInSvfResetsExactlyItsFiveRows)
+{
+    katest::TestProcessor tp;
+    auto editor = openEditor (tp.processor);
+    setNormalised (tp, "filt_mode", 0.0f);
+    const juce::StringArray ids{ "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset", "svf_cf_mod1", "svf_drive_mod2", "svf_cf_smth" };
+    for (const auto& id : ids)
+        setNormalised (tp, id, 0.37f);
+    katest::TestProcessor::pumpMessages (20);
+
+    editor->buttonClicked (&buttonWithId (*editor->guiMain->randomizerPanel, "clr_filt"));
+
+    for (int i = 0; i < ids.size(); ++i)
+    {
+        const auto* parameter = tp.processor.parameterState->getParameter (ids[i]);
+        if (i < 5)
+            EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << ids[i];
+        else
+            EXPECT_FLOAT_EQ (parameter->getValue(), 0.37f) << ids[i];
+    }
+}
+
+TEST (KatrivexAudioProcessorEditor, FilterRandomiseInXoverLeavesMixAndLevelAlone)
+{
+    katest::TestProcessor tp;
+    auto editor = openEditor (tp.processor);
+    setNormalised (tp, "filt_mode", 2.0f / 4.0f);
+    setNormalised (tp, "rndopt_m", 1.0f);
+    katest::TestProcessor::pumpMessages (20);
+    ASSERT_EQ ((int) (normalised (tp, "filt_mode") * 4.99f), 2);
+
+    const juce::StringArray untouched{ "xover_low_mix", "xover_low_level", "xover_high_mix", "xover_high_level" };
+    std::vector<float> before;
+    for (const auto& id : untouched)
+        before.push_back (normalised (tp, id));
+    const float depthBefore = normalised (tp, "xover_low_mix_mod1");
+    const float driveBefore = normalised (tp, "xover_low_drive");
+
+    auto& randomise = buttonWithId (*editor->guiMain->randomizerPanel, "rnd_filt");
+    for (int i = 0; i < 5; ++i)
+        editor->buttonClicked (&randomise);
+
+    for (int i = 0; i < untouched.size(); ++i)
+        EXPECT_EQ (normalised (tp, untouched[i]), before[(size_t) i]) << untouched[i];
+    EXPECT_NE (normalised (tp, "xover_low_mix_mod1"), depthBefore);
+    EXPECT_NE (normalised (tp, "xover_low_drive"), driveBefore);
+}
+
+TEST (KatrivexAudioProcessorEditor, EnvelopeRequestCodesReachTheRightEditor)
+{
+    katest::TestProcessor tp;
+    auto editor = openEditor (tp.processor);
+    auto* first = editor->getEnvelopeEditor (0);
+    auto* second = editor->getEnvelopeEditor (1);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const auto pointsText = [] (kaModulator_GuiCommon* e)
+    { return e->getState().toXmlString(); };
+    const auto request = [&] (int code)
+    {
+        tp.processor.mpenvRandomRequest = -1;
+        tp.processor.mpenvRandomRequest = code;
+        katest::TestProcessor::pumpMessages (20);
+    };
+
+    tp.processor.setRandomSeed (7);
+    const auto firstEmpty = pointsText (first), secondEmpty = pointsText (second);
+    for (int code : { 4, 9, -5 })
+        request (code);
+    EXPECT_EQ (pointsText (first), firstEmpty);
+    EXPECT_EQ (pointsText (second), secondEmpty);
+
+    request (2);
+    EXPECT_EQ (pointsText (first), firstEmpty);
+    EXPECT_NE (pointsText (second), secondEmpty);
+    request (0);
+    EXPECT_NE (pointsText (first), firstEmpty);
+    const auto randomised = pointsText (first);
+    request (1);
+    EXPECT_NE (pointsText (first), randomised);
+    request (3);
+    EXPECT_EQ (pointsText (second), pointsText (first)) << "both reset";
+}
+
+TEST (KatrivexAudioProcessorEditor, UndoOnAnEmptyHistoryDoesNothing)
+{
+    katest::TestProcessor tp;
+    auto editor = openEditor (tp.processor);
+    tp.processor.undoManager.clearUndoHistory();
+    const float before = normalised (tp, "in_lev");
+    editor->buttonClicked (&editor->guiMain->menuPanel->undoButton);
+    editor->buttonClicked (&editor->guiMain->menuPanel->redoButton);
+    EXPECT_EQ (normalised (tp, "in_lev"), before);
+}
+
+TEST (KatrivexAudioProcessorEditor, ClosingWritesBackPointsColourAndFolders)
+{
+    katest::TestProcessor tp;
+    {
+        auto editor = openEditor (tp.processor);
+        tp.processor.setRandomSeed (3);
+        editor->getEnvelopeEditor (0)->randomiseOrReset (0);
+        editor->getEnvelopeEditor (1)->randomiseOrReset (0);
+        auto& button = editor->guiMain->colourButton;
+        button.currentColour = juce::Colour (0x0000ff00);
+        button.colourValue = (int) 0x0000ff00;
+        katest::TestProcessor::pumpMessages (20);
+        for (int kind = 0; kind < 3; ++kind)
+            KaTrivex_ModPanelMain::setPresetFolder (editor->guiMain->modPanel.get(), kind, "/tmp/folder" + juce::String (kind));
+    }
+    EXPECT_EQ (tp.processor.baseColour.toString(), "ff00");
+    EXPECT_EQ (tp.processor.presetLocationStepLfo, "/tmp/folder0");
+    EXPECT_EQ (tp.processor.presetLocationStepSeq, "/tmp/folder1");
+    EXPECT_EQ (tp.processor.presetLocationMpEnv, "/tmp/folder2");
+    const auto stored0 = tp.processor.getModUnitState (0).toXmlString();
+    const auto stored1 = tp.processor.getModUnitState (1).toXmlString();
+    EXPECT_NE (stored0, stored1);
+
+    auto reopened = openEditor (tp.processor);
+    EXPECT_EQ (reopened->getEnvelopeEditor (0)->getState().toXmlString(), stored0);
+    EXPECT_EQ (reopened->getEnvelopeEditor (1)->getState().toXmlString(), stored1);
+    EXPECT_EQ (reopened->guiMain->getBaseColour().getARGB(), 0x0000ff00u);
+    EXPECT_EQ (KaTrivex_ModPanelMain::getPresetFolder (reopened->guiMain->modPanel.get(), 2), "/tmp/folder2");
+}
+
+TEST (KatrivexAudioProcessorEditor, TimerOneCopiesThePointTreesIntoTheProcessor)
+{
+    katest::TestProcessor tp;
+    auto editor = openEditor (tp.processor);
+    editor->getEnvelopeEditor (0)->randomiseOrReset (0);
+    ASSERT_FALSE (tp.processor.getModUnitState (0).isEquivalentTo (editor->getEnvelopeEditor (0)->getState()));
+    editor->timerCallback (Editor::copyPointsTimer);
+    auto stored = tp.processor.getModUnitState (0);
+    EXPECT_TRUE (stored.isEquivalentTo (editor->getEnvelopeEditor (0)->getState()));
+}
+
+TEST (KatrivexAudioProcessorEditor, ClosingOneOfTwoEditorsKeepsTheOthersLook)
+{
+    katest::TestProcessor first, second;
+    auto a = openEditor (first.processor);
+    auto b = openEditor (second.processor);
+    auto* installed = &juce::LookAndFeel::getDefaultLookAndFeel();
+    EXPECT_NE (dynamic_cast<KaCLAF_Trivex_Main*> (installed), nullptr);
+
+    b.reset();
+    EXPECT_NE (dynamic_cast<KaCLAF_Trivex_Main*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    EXPECT_EQ (KaCLAF_DefaultLookAndFeel::getNumRegistered(), 1);
+    a.reset();
+    EXPECT_EQ (KaCLAF_DefaultLookAndFeel::getNumRegistered(), 0);
+    EXPECT_EQ (dynamic_cast<KaCLAF_Trivex_Main*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+TEST (TooltipComponent, SitsOnTheTooltipRow)
+{
+    katest::TestProcessor tp;
+    auto editor = openEditor (tp.processor);
+    EXPECT_EQ (editor->tooltipBar.getBounds(), juce::Rectangle<int> (43, 685, 727, 17));
+    EXPECT_EQ (editor->tooltipBar.getName(), "tooltip");
+    editor->setSize (479, 284);
+    EXPECT_EQ (editor->tooltipBar.getBounds(), juce::Rectangle<int> (16, 273, 291, 7));
+}
+
+TEST (TooltipComponent, ShowsTheTipOfTheControlUnlessAModalIsInFront)
+{
+    TooltipComponent bar;
+    juce::Component panel;
+    juce::TextButton withTip, withoutTip;
+    withTip.setTooltip ("Mix/DryWet  :  set the mix(dry/wet) value");
+    panel.addAndMakeVisible (withTip);
+    panel.addAndMakeVisible (withoutTip);
+
+    EXPECT_EQ (bar.getTipFor (&withTip), "Mix/DryWet  :  set the mix(dry/wet) value");
+    EXPECT_EQ (bar.getTipFor (&withoutTip), "");
+    EXPECT_EQ (bar.getTipFor (&panel), "");
+    EXPECT_EQ (bar.getTipFor (nullptr), "");
+
+    juce::Component dialog;
+    juce::TextButton dialogButton;
+    dialogButton.setTooltip ("inside");
+    dialog.addAndMakeVisible (dialogButton);
+    dialog.setBounds (0, 0, 100, 100);
+    dialog.addToDesktop (0);
+    dialog.setVisible (true);
+    dialog.enterModalState (false);
+    EXPECT_EQ (bar.getTipFor (&withTip), "");
+    EXPECT_EQ (bar.getTipFor (&dialogButton), "inside");
+    dialog.exitModalState (0);
+    dialog.removeFromDesktop();
+    EXPECT_EQ (bar.getTipFor (&withTip), "Mix/DryWet  :  set the mix(dry/wet) value");
+}
+
+TEST (BindingAudit, KatrivexAudioProcessorEditor)
+{
+    katest::TestProcessor tp;
+    auto editor = openEditor (tp.processor);
+    const auto binders = editor->guiMain->getAllBinders();
+    KATEST_EXPECT_CLEAN_AUDIT (binders, tp.processor, 608);
+
+    // Each row is bound exactly once, and only the two LFO modes have no control.
+    juce::StringArray bound;
+    for (const auto* binder : binders)
+        for (const auto& binding : binder->getBindings())
+            bound.add (binding.paramId);
+    juce::StringArray distinct (bound);
+    distinct.removeDuplicates (false);
+    EXPECT_EQ (bound.size(), distinct.size());
+    juce::StringArray unbound;
+    for (const auto& id : tp.processor.paramIds)
+        if (!distinct.contains (id))
+            unbound.add (id);
+    EXPECT_EQ (unbound, juce::StringArray ({ "m1_lfo_mode", "m2_lfo_mode" }));
+}
+
+TEST (KatrivexAudioProcessorEditor, AudioThreadAllocatesNothingWhileTheEditorLives)
+{
+    if (!katest::AllocationCounter::isAvailable())
+        GTEST_SKIP() << "allocation counting is not available in this build";
+
+    katest::TestProcessor tp;
+    tp.processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> warm (2, 256);
+    juce::MidiBuffer warmMidi;
+    tp.processor.processBlock (warm, warmMidi);
+
+    std::atomic<bool> running{ true };
+    std::atomic<std::size_t> allocations{ 0 };
+    std::thread audio ([&]
+                       {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        const katest::AllocationCounter counter;
+        while (running)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, 0.25f * std::sin ((float) i * 0.1f));
+            tp.processor.processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        allocations = counter.count(); });
+
+    for (int round = 0; round < 2; ++round)
+    {
+        auto editor = openEditor (tp.processor);
+        katest::TestProcessor::pumpMessages (300);
+    }
+    running = false;
+    audio.join();
+    EXPECT_EQ (allocations.load(), 0u);
+}
