@@ -20,3 +20,15 @@ void KaStepEditorParts::followLockButton (const juce::String& id, bool toggled, 
     if (stepPanel.lockFlags.contains (step))
         stepPanel.lockFlags.set (step, toggled);
 }
+
+void KaStepEditorParts::randomiseOnOff (std::pair<int, int> window, const KaStepLfo_LockButtonPanel& locks, KaStepSEQ_StepOnOffPanel& onOff, juce::Random& random)
+{
+    forUnlockedWindowSteps (window, locks, [&] (int j)
+                            { onOff.getSwitch (j).setToggleState (random.nextFloat() > 0.3f, juce::sendNotificationSync); });
+}
+
+void KaStepEditorParts::resetOnOff (std::pair<int, int> window, const KaStepLfo_LockButtonPanel& locks, KaStepSEQ_StepOnOffPanel& onOff)
+{
+    forUnlockedWindowSteps (window, locks, [&] (int j)
+                            { onOff.getSwitch (j).setToggleState (true, juce::sendNotificationSync); });
+}

@@ -3,6 +3,7 @@
 #include "KaStepLfo_LockButtonPanel.h"
 #include "KaStepLfo_StepPanel.h"
 #include "KaStepRowLayout.h"
+#include "KaStepSEQ_StepOnOffPanel.h"
 #include "gui/modulation/kaModulator_GuiCommon.h"
 
 #include <utility>
@@ -50,6 +51,20 @@ struct KaStepEditorParts
         strip.getRightArrow().addListener (buttons);
         strip.getStartBox().addListener (boxes);
         strip.getSizeBox().addListener (boxes);
+    }
+
+    /** Switches each unlocked step of `window` on with probability 0.7, drawing from `random`. */
+    static void randomiseOnOff (std::pair<int, int> window, const KaStepLfo_LockButtonPanel& locks, KaStepSEQ_StepOnOffPanel& onOff, juce::Random& random);
+
+    /** Switches each unlocked step of `window` on. */
+    static void resetOnOff (std::pair<int, int> window, const KaStepLfo_LockButtonPanel& locks, KaStepSEQ_StepOnOffPanel& onOff);
+
+    /** Undoes `listenToStrip`'s hold on the start and size boxes. */
+    template <typename Strip>
+    static void stopListeningToStrip (Strip& strip, juce::Slider::Listener* boxes)
+    {
+        strip.getStartBox().removeListener (boxes);
+        strip.getSizeBox().removeListener (boxes);
     }
 
     /** Shows `editor`'s preset menu and hands the choice back to it while it still exists; the

@@ -38,8 +38,7 @@ KaStepLfo_Main::~KaStepLfo_Main()
     juce::MultiTimer::stopTimer (rateModeTimer);
     cancelPendingUpdate();
     controlPanel.onStateApplied = nullptr;
-    controlPanel.getStartBox().removeListener (this);
-    controlPanel.getSizeBox().removeListener (this);
+    KaStepEditorParts::stopListeningToStrip (controlPanel, this);
 }
 
 void KaStepLfo_Main::attachToState (juce::AudioProcessorValueTreeState& parameterState, int unitIndex)
@@ -128,13 +127,11 @@ void KaStepLfo_Main::buttonClicked (juce::Button* button)
     }
     else if (id == "rnd_steponoff")
     {
-        forUnlockedWindowSteps ([this] (int j)
-                                { onOffPanel.getSwitch (j).setToggleState (random.nextFloat() > 0.3f, juce::sendNotificationSync); });
+        KaStepEditorParts::randomiseOnOff (getStepWindow(), lockPanel, onOffPanel, random);
     }
     else if (id == "rst_steponoff")
     {
-        forUnlockedWindowSteps ([this] (int j)
-                                { onOffPanel.getSwitch (j).setToggleState (true, juce::sendNotificationSync); });
+        KaStepEditorParts::resetOnOff (getStepWindow(), lockPanel, onOffPanel);
     }
     else if (id == "rnd_steprate")
     {

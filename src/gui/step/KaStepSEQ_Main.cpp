@@ -29,8 +29,7 @@ KaStepSEQ_Main::KaStepSEQ_Main (KaPlatformPorts platformPorts)
 KaStepSEQ_Main::~KaStepSEQ_Main()
 {
     cancelPendingUpdate();
-    controlPanel.getStartBox().removeListener (this);
-    controlPanel.getSizeBox().removeListener (this);
+    KaStepEditorParts::stopListeningToStrip (controlPanel, this);
 }
 
 void KaStepSEQ_Main::attachToState (juce::AudioProcessorValueTreeState& parameterState, int unitIndex)
@@ -105,13 +104,11 @@ void KaStepSEQ_Main::buttonClicked (juce::Button* button)
     }
     else if (id == "rnd_steponoff")
     {
-        forUnlockedWindowSteps ([this] (int j)
-                                { onOffPanel.getSwitch (j).setToggleState (random.nextFloat() > 0.3f, juce::sendNotificationSync); });
+        KaStepEditorParts::randomiseOnOff (getStepWindow(), lockPanel, onOffPanel, random);
     }
     else if (id == "rst_steponoff")
     {
-        forUnlockedWindowSteps ([this] (int j)
-                                { onOffPanel.getSwitch (j).setToggleState (true, juce::sendNotificationSync); });
+        KaStepEditorParts::resetOnOff (getStepWindow(), lockPanel, onOffPanel);
     }
     else if (id == "arrow_left" || id == "arrow_right")
     {
