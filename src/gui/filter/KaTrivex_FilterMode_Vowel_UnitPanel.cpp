@@ -18,36 +18,21 @@ KaTrivex_FilterMode_Vowel_UnitPanel::KaTrivex_FilterMode_Vowel_UnitPanel (juce::
     , binder (parameterState)
     , currentSymbol (symbolFor (0))
 {
-    struct KnobUnitSpec
-    {
-        const char* caption;
-        const char* tooltip;
-        bool centred;
-        const char* name;
-    };
-    static const KnobUnitSpec specs[numUnits]{
+    static const KaTrivex_KnobUnitWithModPanel::Spec specs[numUnits]{
         { "Vowel", "Vowel :  sets vowel frequencies", false, "vowel" },
         { "Pan", "Pan :  sets the panning position of filter output", true, "pan" },
         { "Level", "Level  :  sets the output level", true, "lev" },
     };
 
-    for (const auto& spec : specs)
-        knobUnits.add (new KaTrivex_KnobUnitWithModPanel (spec.caption, spec.tooltip, spec.centred));
+    KaTrivex_KnobUnitWithModPanel::addUnits (knobUnits, specs, numUnits);
 
     // Listening before the binding: the binding's first value already reaches the symbol.
     auto& vowelKnob = knobUnits[vowelUnit]->getMainKnob();
     vowelKnob.addListener (this);
     vowelKnob.setComponentID ("vowel");
 
-    for (auto* unit : knobUnits)
-        addAndMakeVisible (unit);
-
     const auto tag = "vowel_v" + juce::String (unitIndex + 1) + "_";
-    for (int i = 0; i < numUnits; ++i)
-    {
-        const auto target = tag + specs[i].name;
-        knobUnits[i]->attachParameters (parameterState, { target, target + "_mod1", target + "_mod2" });
-    }
+    KaTrivex_KnobUnitWithModPanel::showAndAttachUnits (*this, knobUnits, specs, parameterState, tag);
 
     setupKnob (resoKnob, &knobLookAndFeel, "Reso", "Reso  :  sets the resonance at th cutoff frequency");
     binder.bind (resoKnob, tag + "reso");

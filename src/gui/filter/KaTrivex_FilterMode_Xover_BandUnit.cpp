@@ -14,14 +14,7 @@ KaTrivex_FilterMode_Xover_BandUnit::KaTrivex_FilterMode_Xover_BandUnit (juce::Au
     static const char* const tags[3]{ "_low_", "_mid_", "_high_" };
     static const char* const captions[3]{ "LOW", "MID", "HIGH" };
 
-    struct KnobUnitSpec
-    {
-        const char* caption;
-        const char* tooltip;
-        bool centred;
-        const char* name;
-    };
-    static const KnobUnitSpec specs[numUnits]{
+    static const KaTrivex_KnobUnitWithModPanel::Spec specs[numUnits]{
         { "Drive", "Drive :  adjusts the drive level ", false, "drive" },
         { "Pan", "Pan :  sets the panning position", true, "pan" },
         { "Dry/Wet", "Dry/Wet  :  controls the proportion of mix between input signals and processed signals", true, "mix" },
@@ -29,18 +22,10 @@ KaTrivex_FilterMode_Xover_BandUnit::KaTrivex_FilterMode_Xover_BandUnit (juce::Au
         { "Width", "Stereo Width  :  controls the stereo width ( 0 to 200% : center = 100% )", true, "width" },
     };
 
-    for (const auto& spec : specs)
-        knobUnits.add (new KaTrivex_KnobUnitWithModPanel (spec.caption, spec.tooltip, spec.centred));
-
-    for (auto* unit : knobUnits)
-        addAndMakeVisible (unit);
+    KaTrivex_KnobUnitWithModPanel::addUnits (knobUnits, specs, numUnits);
 
     const auto prefix = juce::String ("xover") + tags[bandIndex];
-    for (int i = 0; i < numUnits; ++i)
-    {
-        const auto target = prefix + specs[i].name;
-        knobUnits[i]->attachParameters (parameterState, { target, target + "_mod1", target + "_mod2" });
-    }
+    KaTrivex_KnobUnitWithModPanel::showAndAttachUnits (*this, knobUnits, specs, parameterState, prefix);
 
     addAndMakeVisible (caption);
     caption.setLookAndFeel (&captionLookAndFeel);

@@ -85,3 +85,21 @@ void KaTrivex_KnobUnitWithModPanel::updateLayout()
     const auto top = 2 + mainKnobArea.getHeight() + juce::jmax (1, (int) (0.05f * (float) h));
     depthPanelArea = { 0, juce::jmin (top, h - 1), w, juce::jmax (0, h - 1 - top) };
 }
+
+void KaTrivex_KnobUnitWithModPanel::addUnits (juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const Spec* specs, int numSpecs)
+{
+    for (int i = 0; i < numSpecs; ++i)
+        units.add (new KaTrivex_KnobUnitWithModPanel (specs[i].caption, specs[i].tooltip, specs[i].centred));
+}
+
+void KaTrivex_KnobUnitWithModPanel::showAndAttachUnits (juce::Component& parent, const juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const Spec* specs, juce::AudioProcessorValueTreeState& parameterState, const juce::String& prefix)
+{
+    for (auto* unit : units)
+        parent.addAndMakeVisible (unit);
+
+    for (int i = 0; i < units.size(); ++i)
+    {
+        const auto target = prefix + specs[i].name;
+        units[i]->attachParameters (parameterState, { target, target + "_mod1", target + "_mod2" });
+    }
+}

@@ -22,6 +22,22 @@ public:
         A later call replaces every binding of an earlier one. */
     void attachParameters (juce::AudioProcessorValueTreeState& parameterState, const juce::StringArray& ids);
 
+    /** A unit's caption, tooltip and centre snap, and the name its parameter ID ends with. */
+    struct Spec
+    {
+        const char* caption;
+        const char* tooltip;
+        bool centred;
+        const char* name;
+    };
+
+    /** Appends one unit per spec to `units`, in spec order. */
+    static void addUnits (juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const Spec* specs, int numSpecs);
+
+    /** Makes each of `units` a visible child of `parent`, then binds unit i to the triple
+        {prefix + name, ... + "_mod1", ... + "_mod2"} of specs[i]. */
+    static void showAndAttachUnits (juce::Component& parent, const juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const Spec* specs, juce::AudioProcessorValueTreeState& parameterState, const juce::String& prefix);
+
     /** The bindings of the last attachParameters call (null before the first). */
     [[nodiscard]] KaParamBinder* getBinder() const noexcept { return binder.get(); }
 

@@ -2,18 +2,9 @@
 
 #include "KaStepStripParts.h"
 
-#include <cmath>
-
 namespace
 {
 int t (float v) { return (int) v; }
-
-/** A finite number from a file or paste, else `fallback`. */
-double finiteOr (const juce::var& v, double fallback)
-{
-    const double d = (double) v;
-    return std::isfinite (d) ? d : fallback;
-}
 } // namespace
 
 const juce::StringArray& KaStepLfo_ControlPanel::getSpeedTexts()
@@ -25,22 +16,14 @@ KaStepLfo_ControlPanel::KaStepLfo_ControlPanel()
 {
     buildDefaultState();
 
-    setupNumberBox (startBox, "Start ", "stepstart", "Start  :  sets the sequencer start position");
-    setupNumberBox (sizeBox, "Size ", "stepsize", "Size  :  sets the step size");
-    setupNumberBox (swingBox, "Swing", "swing", "Swing  :  sets the swing depth");
-    startBox.setRange (0.0, 15.0, 1.0);
-    sizeBox.setRange (0.0, 15.0, 1.0);
-    swingBox.setRange (0.0, 1.0);
+    KaStepStripParts::setupWindowBoxes (*this, startBox, sizeBox, swingBox, numberBoxLookAndFeel);
 
     KaStepStripParts::setupSpeedMenu (*this, speedSelector, menuLookAndFeel);
 
     for (auto* pair : { &stepValuePair, &onOffPair, &stepRatePair })
         addAndMakeVisible (pair);
 
-    setupArrowButton (leftArrow);
-    setupArrowButton (rightArrow);
-    leftArrow.setButtonText ("<");
-    rightArrow.setButtonText (">");
+    KaStepStripParts::setupArrowButtons (*this, leftArrow, rightArrow, pushButtonLookAndFeel);
 
     buildMenuButton();
 
@@ -66,16 +49,6 @@ KaStepLfo_ControlPanel::~KaStepLfo_ControlPanel()
     leftArrow.setLookAndFeel (nullptr);
     rightArrow.setLookAndFeel (nullptr);
     modeSwitch.setLookAndFeel (nullptr);
-}
-
-void KaStepLfo_ControlPanel::setupNumberBox (juce::Slider& box, const juce::String& name, const juce::String& id, const juce::String& tooltip)
-{
-    KaStepStripParts::setupNumberBox (*this, box, numberBoxLookAndFeel, name, id, tooltip);
-}
-
-void KaStepLfo_ControlPanel::setupArrowButton (juce::TextButton& button)
-{
-    KaStepStripParts::setupArrowButton (*this, button, pushButtonLookAndFeel);
 }
 
 void KaStepLfo_ControlPanel::buildMenuButton()
@@ -140,16 +113,12 @@ void KaStepLfo_ControlPanel::setState (const juce::ValueTree& tree)
     if (!stateTree.isValid())
         return;
 
-    // A speed the selector does not hold would clear it, and the attachment would then write the
-    // slowest-but-one value 0: treat it as missing instead.
-    const double spd = finiteOr (stateTree.getProperty ("spd", defaultSpeedIndex), defaultSpeedIndex);
-    const int speedIndex = spd >= 0.0 && spd < (double) numSpeeds ? (int) spd : defaultSpeedIndex;
-    speedSelector.setSelectedItemIndex (speedIndex, juce::sendNotificationSync);
+    speedSelector.setSelectedItemIndex (KaStepStripParts::readSpeedIndex (stateTree, numSpeeds, defaultSpeedIndex), juce::sendNotificationSync);
 
-    startBox.setValue (finiteOr (stateTree.getProperty ("start", 0), 0.0), juce::sendNotificationSync);
-    sizeBox.setValue (finiteOr (stateTree.getProperty ("size", 15), 15.0), juce::sendNotificationSync);
+    startBox.setValue (KaStepStripParts::readFinite (stateTree, "start", 0.0), juce::sendNotificationSync);
+    sizeBox.setValue (KaStepStripParts::readFinite (stateTree, "size", 15.0), juce::sendNotificationSync);
     modeSwitch.setToggleState ((bool) stateTree.getProperty ("stepratemode", 0), juce::sendNotificationSync);
-    swingBox.setValue (finiteOr (stateTree.getProperty ("swing", 0), 0.0), juce::sendNotificationSync);
+    swingBox.setValue (KaStepStripParts::readFinite (stateTree, "swing", 0.0), juce::sendNotificationSync);
 
     if (onStateApplied != nullptr)
         onStateApplied();

@@ -72,8 +72,6 @@ public:
     [[nodiscard]] static const juce::StringArray& getSpeedTexts();
 
 private:
-    void setupNumberBox (juce::Slider& box, const juce::String& name, const juce::String& id, const juce::String& tooltip);
-    void setupArrowButton (juce::TextButton& button);
     void buildMenuButton();
 
     KaModule_CLAF_FlatMenu menuLookAndFeel;

@@ -19,17 +19,8 @@ KaStepLfo_Main::KaStepLfo_Main (KaPlatformPorts platformPorts)
     addPanel (controlPanel);
     stepPanel.setWaveSelectPanel (&waveSelectPanel);
 
-    if (auto* menuButton = controlPanel.getMenuButton())
-        menuButton->addListener (this);
-    controlPanel.getStepValuePair().setIds (this, "stepval");
-    controlPanel.getOnOffPair().setIds (this, "steponoff");
+    KaStepEditorParts::listenToStrip (controlPanel, this, this);
     controlPanel.getStepRatePair().setIds (this, "steprate");
-    controlPanel.getLeftArrow().setComponentID ("arrow_left");
-    controlPanel.getRightArrow().setComponentID ("arrow_right");
-    controlPanel.getLeftArrow().addListener (this);
-    controlPanel.getRightArrow().addListener (this);
-    controlPanel.getStartBox().addListener (this);
-    controlPanel.getSizeBox().addListener (this);
     // A loaded or pasted strip may leave start and size as they were: fade anyway.
     controlPanel.onStateApplied = [this]
     { showStepWindow(); };
@@ -47,8 +38,7 @@ KaStepLfo_Main::~KaStepLfo_Main()
     juce::MultiTimer::stopTimer (rateModeTimer);
     cancelPendingUpdate();
     controlPanel.onStateApplied = nullptr;
-    controlPanel.getStartBox().removeListener (this);
-    controlPanel.getSizeBox().removeListener (this);
+    KaStepEditorParts::stopListeningToStrip (controlPanel, this);
 }
 
 void KaStepLfo_Main::attachToState (juce::AudioProcessorValueTreeState& parameterState, int unitIndex)
@@ -77,8 +67,7 @@ std::vector<const KaParamBinder*> KaStepLfo_Main::getBinders() const
 
 std::pair<int, int> KaStepLfo_Main::getStepWindow()
 {
-    return { juce::jlimit (0, numSteps - 1, (int) controlPanel.getStartBox().getValue()),
-             juce::jlimit (0, numSteps - 1, (int) controlPanel.getSizeBox().getValue()) };
+    return KaStepEditorParts::getStepWindow (controlPanel.getStartBox(), controlPanel.getSizeBox());
 }
 
 void KaStepLfo_Main::showStepWindow()
@@ -105,21 +94,14 @@ void KaStepLfo_Main::showStepWindow()
 
 void KaStepLfo_Main::sliderValueChanged (juce::Slider* slider)
 {
-    const auto id = slider->getComponentID();
-    if (id == "stepstart" || id == "stepsize")
+    if (KaStepEditorParts::isWindowBox (*slider))
         showStepWindow();
 }
 
 template <typename Action>
 void KaStepLfo_Main::forUnlockedWindowSteps (Action&& action)
 {
-    const auto [start, size] = getStepWindow();
-    for (int i = 0; i <= size; ++i)
-    {
-        const int j = (start + i) % numSteps;
-        if (!lockPanel.isLocked (j))
-            action (j);
-    }
+    KaStepEditorParts::forUnlockedWindowSteps (getStepWindow(), lockPanel, std::forward<Action> (action));
 }
 
 void KaStepLfo_Main::buttonClicked (juce::Button* button)
@@ -145,13 +127,11 @@ void KaStepLfo_Main::buttonClicked (juce::Button* button)
     }
     else if (id == "rnd_steponoff")
     {
-        forUnlockedWindowSteps ([this] (int j)
-                                { onOffPanel.getSwitch (j).setToggleState (random.nextFloat() > 0.3f, juce::sendNotificationSync); });
+        KaStepEditorParts::randomiseOnOff (getStepWindow(), lockPanel, onOffPanel, random);
     }
     else if (id == "rst_steponoff")
     {
-        forUnlockedWindowSteps ([this] (int j)
-                                { onOffPanel.getSwitch (j).setToggleState (true, juce::sendNotificationSync); });
+        KaStepEditorParts::resetOnOff (getStepWindow(), lockPanel, onOffPanel);
     }
     else if (id == "rnd_steprate")
     {
@@ -179,9 +159,7 @@ void KaStepLfo_Main::buttonClicked (juce::Button* button)
     }
     else if (id.startsWith ("lock"))
     {
-        const auto step = id.fromFirstOccurrenceOf ("lock", false, false);
-        if (stepPanel.lockFlags.contains (step))
-            stepPanel.lockFlags.set (step, toggled);
+        KaStepEditorParts::followLockButton (id, toggled, stepPanel);
     }
     else if (id == "preset")
     {
@@ -191,12 +169,7 @@ void KaStepLfo_Main::buttonClicked (juce::Button* button)
 
 void KaStepLfo_Main::showMenu()
 {
-    showPopupMenu (ports.dialogs, buildPresetMenu(), [safeThis = juce::Component::SafePointer<KaStepLfo_Main> (this)] (int result)
-                   {
-                       if (safeThis != nullptr && result > 0)
-                           safeThis->handleMenuResult (result, safeThis.getComponent()); });
-    if (auto* menuButton = controlPanel.getMenuButton())
-        menuButton->setState (juce::Button::buttonNormal);
+    KaStepEditorParts::showPresetMenu (*this, ports.dialogs, controlPanel.getMenuButton());
 }
 
 void KaStepLfo_Main::timerCallback (int timerId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KaStepEditorParts.h"
 #include "KaStepLfo_PresetMenuHandler.h"
 #include "KaStepLfo_WaveSelectPanel.h"
 

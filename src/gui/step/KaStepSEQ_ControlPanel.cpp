@@ -2,18 +2,9 @@
 
 #include "KaStepStripParts.h"
 
-#include <cmath>
-
 namespace
 {
 int t (float v) { return (int) v; }
-
-/** A finite number from a file or paste, else `fallback`. */
-double finiteOr (const juce::var& v, double fallback)
-{
-    const double d = (double) v;
-    return std::isfinite (d) ? d : fallback;
-}
 } // namespace
 
 KaStepSEQ_ControlPanel::KaStepSEQ_ControlPanel()
@@ -22,23 +13,14 @@ KaStepSEQ_ControlPanel::KaStepSEQ_ControlPanel()
 
     addAndMakeVisible (direction);
 
-    setupNumberBox (startBox, "Start ", "stepstart", "Start  :  sets the sequencer start position");
-    setupNumberBox (sizeBox, "Size ", "stepsize", "Size  :  sets the step size");
-    setupNumberBox (swingBox, "Swing", "swing", "Swing  :  sets the swing depth");
-    // The parameters' ranges, so a tree applies sensibly before binding.
-    startBox.setRange (0.0, 15.0, 1.0);
-    sizeBox.setRange (0.0, 15.0, 1.0);
-    swingBox.setRange (0.0, 1.0);
+    KaStepStripParts::setupWindowBoxes (*this, startBox, sizeBox, swingBox, numberBoxLookAndFeel);
 
     KaStepStripParts::setupSpeedMenu (*this, speedMenu, menuLookAndFeel);
 
     addAndMakeVisible (stepValuePair);
     addAndMakeVisible (onOffPair);
 
-    setupArrowButton (leftArrow);
-    setupArrowButton (rightArrow);
-    leftArrow.setButtonText ("<");
-    rightArrow.setButtonText (">");
+    KaStepStripParts::setupArrowButtons (*this, leftArrow, rightArrow, pushButtonLookAndFeel);
 
     buildMenuButton();
     setOpaque (true);
@@ -52,17 +34,6 @@ KaStepSEQ_ControlPanel::~KaStepSEQ_ControlPanel()
     speedMenu.setLookAndFeel (nullptr);
     leftArrow.setLookAndFeel (nullptr);
     rightArrow.setLookAndFeel (nullptr);
-}
-
-void KaStepSEQ_ControlPanel::setupNumberBox (juce::Slider& box, const juce::String& name, const juce::String& id, const juce::String& tooltip)
-{
-    // Not stopping at the ends: a drag past 15 goes on at 0.
-    KaStepStripParts::setupNumberBox (*this, box, numberBoxLookAndFeel, name, id, tooltip);
-}
-
-void KaStepSEQ_ControlPanel::setupArrowButton (juce::TextButton& button)
-{
-    KaStepStripParts::setupArrowButton (*this, button, pushButtonLookAndFeel);
 }
 
 void KaStepSEQ_ControlPanel::buildMenuButton()
@@ -128,18 +99,14 @@ void KaStepSEQ_ControlPanel::setState (const juce::ValueTree& tree)
     if (!stateTree.isValid())
         return;
 
-    const int dir = juce::jlimit (0, KaStepSEQ_SeqDirButton::numDirections - 1, (int) juce::jlimit (-1.0, 6.0, finiteOr (stateTree.getProperty ("dir", 0), 0.0)));
+    const int dir = juce::jlimit (0, KaStepSEQ_SeqDirButton::numDirections - 1, (int) juce::jlimit (-1.0, 6.0, KaStepStripParts::readFinite (stateTree, "dir", 0.0)));
     direction.getButton (dir).setToggleState (true, juce::sendNotificationSync);
 
-    // A speed the menu does not hold would clear it, and the attachment would then write 0
-    // ("1/32"): treat it as missing instead.
-    const double spd = finiteOr (stateTree.getProperty ("spd", defaultSpeedIndex), defaultSpeedIndex);
-    const int speedIndex = spd >= 0.0 && spd < (double) numSpeeds ? (int) spd : defaultSpeedIndex;
-    speedMenu.setSelectedItemIndex (speedIndex, juce::sendNotificationSync);
+    speedMenu.setSelectedItemIndex (KaStepStripParts::readSpeedIndex (stateTree, numSpeeds, defaultSpeedIndex), juce::sendNotificationSync);
 
-    startBox.setValue (finiteOr (stateTree.getProperty ("start", 0), 0.0), juce::sendNotificationSync);
-    sizeBox.setValue (finiteOr (stateTree.getProperty ("size", 15), 15.0), juce::sendNotificationSync);
-    swingBox.setValue (finiteOr (stateTree.getProperty ("swing", 0), 0.0), juce::sendNotificationSync);
+    startBox.setValue (KaStepStripParts::readFinite (stateTree, "start", 0.0), juce::sendNotificationSync);
+    sizeBox.setValue (KaStepStripParts::readFinite (stateTree, "size", 15.0), juce::sendNotificationSync);
+    swingBox.setValue (KaStepStripParts::readFinite (stateTree, "swing", 0.0), juce::sendNotificationSync);
 }
 
 void KaStepSEQ_ControlPanel::paint (juce::Graphics& g)

@@ -65,8 +65,6 @@ public:
     [[nodiscard]] const Areas& getAreas() const noexcept { return areas; }
 
 private:
-    void setupNumberBox (juce::Slider& box, const juce::String& name, const juce::String& id, const juce::String& tooltip);
-    void setupArrowButton (juce::TextButton& button);
     void buildMenuButton();
 
     KaModule_CLAF_FlatMenu menuLookAndFeel;

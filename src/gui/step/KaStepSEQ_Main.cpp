@@ -18,16 +18,7 @@ KaStepSEQ_Main::KaStepSEQ_Main (KaPlatformPorts platformPorts)
     addPanel (onOffPanel);
     addPanel (controlPanel);
 
-    if (auto* menuButton = controlPanel.getMenuButton())
-        menuButton->addListener (this);
-    controlPanel.getStepValuePair().setIds (this, "stepval");
-    controlPanel.getOnOffPair().setIds (this, "steponoff");
-    controlPanel.getLeftArrow().setComponentID ("arrow_left");
-    controlPanel.getRightArrow().setComponentID ("arrow_right");
-    controlPanel.getLeftArrow().addListener (this);
-    controlPanel.getRightArrow().addListener (this);
-    controlPanel.getStartBox().addListener (this);
-    controlPanel.getSizeBox().addListener (this);
+    KaStepEditorParts::listenToStrip (controlPanel, this, this);
 
     stepPanel.waveChoice.referTo (waveSelectPanel.getWaveSlider().getValueObject());
 
@@ -38,8 +29,7 @@ KaStepSEQ_Main::KaStepSEQ_Main (KaPlatformPorts platformPorts)
 KaStepSEQ_Main::~KaStepSEQ_Main()
 {
     cancelPendingUpdate();
-    controlPanel.getStartBox().removeListener (this);
-    controlPanel.getSizeBox().removeListener (this);
+    KaStepEditorParts::stopListeningToStrip (controlPanel, this);
 }
 
 void KaStepSEQ_Main::attachToState (juce::AudioProcessorValueTreeState& parameterState, int unitIndex)
@@ -67,8 +57,7 @@ std::vector<const KaParamBinder*> KaStepSEQ_Main::getBinders() const
 
 std::pair<int, int> KaStepSEQ_Main::getStepWindow()
 {
-    return { juce::jlimit (0, numSteps - 1, (int) controlPanel.getStartBox().getValue()),
-             juce::jlimit (0, numSteps - 1, (int) controlPanel.getSizeBox().getValue()) };
+    return KaStepEditorParts::getStepWindow (controlPanel.getStartBox(), controlPanel.getSizeBox());
 }
 
 void KaStepSEQ_Main::showStepWindow()
@@ -85,21 +74,14 @@ void KaStepSEQ_Main::showStepWindow()
 
 void KaStepSEQ_Main::sliderValueChanged (juce::Slider* slider)
 {
-    const auto id = slider->getComponentID();
-    if (id == "stepstart" || id == "stepsize")
+    if (KaStepEditorParts::isWindowBox (*slider))
         showStepWindow();
 }
 
 template <typename Action>
 void KaStepSEQ_Main::forUnlockedWindowSteps (Action&& action)
 {
-    const auto [start, size] = getStepWindow();
-    for (int i = 0; i <= size; ++i)
-    {
-        const int j = (start + i) % numSteps;
-        if (!lockPanel.isLocked (j))
-            action (j);
-    }
+    KaStepEditorParts::forUnlockedWindowSteps (getStepWindow(), lockPanel, std::forward<Action> (action));
 }
 
 void KaStepSEQ_Main::buttonClicked (juce::Button* button)
@@ -122,13 +104,11 @@ void KaStepSEQ_Main::buttonClicked (juce::Button* button)
     }
     else if (id == "rnd_steponoff")
     {
-        forUnlockedWindowSteps ([this] (int j)
-                                { onOffPanel.getSwitch (j).setToggleState (random.nextFloat() > 0.3f, juce::sendNotificationSync); });
+        KaStepEditorParts::randomiseOnOff (getStepWindow(), lockPanel, onOffPanel, random);
     }
     else if (id == "rst_steponoff")
     {
-        forUnlockedWindowSteps ([this] (int j)
-                                { onOffPanel.getSwitch (j).setToggleState (true, juce::sendNotificationSync); });
+        KaStepEditorParts::resetOnOff (getStepWindow(), lockPanel, onOffPanel);
     }
     else if (id == "arrow_left" || id == "arrow_right")
     {
@@ -140,11 +120,7 @@ void KaStepSEQ_Main::buttonClicked (juce::Button* button)
     }
     else if (id.startsWith ("lock"))
     {
-        // Lock buttons click on every change of their parameter too, so the map follows presets,
-        // the host and rotations.
-        const auto step = id.fromFirstOccurrenceOf ("lock", false, false);
-        if (stepPanel.lockFlags.contains (step))
-            stepPanel.lockFlags.set (step, toggled);
+        KaStepEditorParts::followLockButton (id, toggled, stepPanel);
     }
     else if (id == "preset")
     {
@@ -154,12 +130,7 @@ void KaStepSEQ_Main::buttonClicked (juce::Button* button)
 
 void KaStepSEQ_Main::showMenu()
 {
-    showPopupMenu (ports.dialogs, buildPresetMenu(), [safeThis = juce::Component::SafePointer<KaStepSEQ_Main> (this)] (int result)
-                   {
-                       if (safeThis != nullptr && result > 0)
-                           safeThis->handleMenuResult (result, safeThis.getComponent()); });
-    if (auto* menuButton = controlPanel.getMenuButton())
-        menuButton->setState (juce::Button::buttonNormal);
+    KaStepEditorParts::showPresetMenu (*this, ports.dialogs, controlPanel.getMenuButton());
 }
 
 void KaStepSEQ_Main::updateColours()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KaPresetMenuHandler.h"
+#include "KaStepEditorParts.h"
 #include "KaStepLfo_WaveSelectPanel.h"
 
 #include <vector>

@@ -1,5 +1,7 @@
 #include "KaStepStripParts.h"
 
+#include <cmath>
+
 void KaStepStripParts::setupNumberBox (juce::Component& parent, juce::Slider& box, juce::LookAndFeel& lookAndFeel, const juce::String& name, const juce::String& id, const juce::String& tooltip)
 {
     parent.addAndMakeVisible (box);
@@ -64,4 +66,38 @@ const juce::StringArray& KaStepStripParts::getSpeedTexts()
 {
     static const juce::StringArray texts{ "1/32", "1/16T", "1/32D", "1/16", "1/8T", "1/16D", "1/8", "1/4T", "1/8D", "1/4", "1/2T", "1/4D", "1/2", "1/1T", "1/2D", "1/1", "2/1T", "1/1D", "2/1", "4/1T", "2/1D", "4/1", "8/1", "16/1", "32/1" };
     return texts;
+}
+
+void KaStepStripParts::setupWindowBoxes (juce::Component& parent, juce::Slider& startBox, juce::Slider& sizeBox, juce::Slider& swingBox, juce::LookAndFeel& lookAndFeel)
+{
+    // Not stopping at the ends: a drag past 15 goes on at 0.
+    setupNumberBox (parent, startBox, lookAndFeel, "Start ", "stepstart", "Start  :  sets the sequencer start position");
+    setupNumberBox (parent, sizeBox, lookAndFeel, "Size ", "stepsize", "Size  :  sets the step size");
+    setupNumberBox (parent, swingBox, lookAndFeel, "Swing", "swing", "Swing  :  sets the swing depth");
+    // The parameters' ranges, so a tree applies sensibly before binding.
+    startBox.setRange (0.0, 15.0, 1.0);
+    sizeBox.setRange (0.0, 15.0, 1.0);
+    swingBox.setRange (0.0, 1.0);
+}
+
+void KaStepStripParts::setupArrowButtons (juce::Component& parent, juce::TextButton& leftArrow, juce::TextButton& rightArrow, juce::LookAndFeel& lookAndFeel)
+{
+    setupArrowButton (parent, leftArrow, lookAndFeel);
+    setupArrowButton (parent, rightArrow, lookAndFeel);
+    leftArrow.setButtonText ("<");
+    rightArrow.setButtonText (">");
+}
+
+double KaStepStripParts::readFinite (const juce::ValueTree& tree, const juce::Identifier& name, double fallback)
+{
+    const double d = (double) tree.getProperty (name, fallback);
+    return std::isfinite (d) ? d : fallback;
+}
+
+int KaStepStripParts::readSpeedIndex (const juce::ValueTree& tree, int numSpeeds, int defaultIndex)
+{
+    // A speed the menu does not hold would clear it, and the attachment would then write 0
+    // ("1/32"): treat it as missing instead.
+    const double spd = readFinite (tree, "spd", (double) defaultIndex);
+    return spd >= 0.0 && spd < (double) numSpeeds ? (int) spd : defaultIndex;
 }

@@ -15,6 +15,19 @@ struct KaStepStripParts
         given name (which selects the drawing), component ID and tooltip. */
     static void setupNumberBox (juce::Component& parent, juce::Slider& box, juce::LookAndFeel& lookAndFeel, const juce::String& name, const juce::String& id, const juce::String& tooltip);
 
+    /** The Start, Size and Swing number boxes ("stepstart", "stepsize", "swing") set up as
+        `setupNumberBox` does, with the ranges of their parameters: 0..15 in steps of 1, 0..1. */
+    static void setupWindowBoxes (juce::Component& parent, juce::Slider& startBox, juce::Slider& sizeBox, juce::Slider& swingBox, juce::LookAndFeel& lookAndFeel);
+
+    /** The "<" and ">" shift arrows, each set up as `setupArrowButton` does. */
+    static void setupArrowButtons (juce::Component& parent, juce::TextButton& leftArrow, juce::TextButton& rightArrow, juce::LookAndFeel& lookAndFeel);
+
+    /** The number `name` of a strip's state tree when it is finite, else `fallback`. */
+    [[nodiscard]] static double readFinite (const juce::ValueTree& tree, const juce::Identifier& name, double fallback);
+
+    /** The tree's "spd" as an index below `numSpeeds`, else `defaultIndex`. */
+    [[nodiscard]] static int readSpeedIndex (const juce::ValueTree& tree, int numSpeeds, int defaultIndex);
+
     /** A visible child of `parent` named "Arrow Button" drawn by `lookAndFeel`, with the arrows'
         tooltip and colours. */
     static void setupArrowButton (juce::Component& parent, juce::TextButton& button, juce::LookAndFeel& lookAndFeel);
