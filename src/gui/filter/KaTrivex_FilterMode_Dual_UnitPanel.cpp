@@ -9,22 +9,22 @@ KaTrivex_FilterMode_Dual_UnitPanel::KaTrivex_FilterMode_Dual_UnitPanel (juce::Au
     : unitIndex (index)
     , binder (parameterState)
 {
-    struct KnobUnitSpec
+    struct UnitRow
     {
         const char* caption;
         bool centred;
         const char* tooltip;
         const char* name;
     };
-    static const KnobUnitSpec specs[]{
+    static const UnitRow rows[]{
         { "Cutoff", false, "Cutoff :  sets the cutoff frequency of the filter", "cf" },
         { "Pan", true, "Pan :  sets the panning position of the filter output", "pan" },
         { "Level", true, "Level  :  sets the output level", "level" },
         { "Offset", true, "Offset  :  sets the frequency offset between left and right", "offset" },
     };
 
-    for (const auto& spec : specs)
-        knobUnits.add (new KaTrivex_KnobUnitWithModPanel (spec.caption, spec.tooltip, spec.centred));
+    for (const auto& row : rows)
+        knobUnits.add (new KaTrivex_KnobUnitWithModPanel (row.caption, row.tooltip, row.centred));
 
     for (auto* unit : knobUnits)
         addAndMakeVisible (unit);
@@ -35,7 +35,7 @@ KaTrivex_FilterMode_Dual_UnitPanel::KaTrivex_FilterMode_Dual_UnitPanel (juce::Au
 
     for (int i = 0; i < knobUnits.size(); ++i)
     {
-        const auto target = tag + specs[i].name;
+        const auto target = tag + rows[i].name;
         knobUnits[i]->attachParameters (parameterState, { target, target + "_mod1", target + "_mod2" });
     }
 

@@ -33,27 +33,27 @@ KaTrivex_FilterMode_Reso::KaTrivex_FilterMode_Reso (juce::AudioProcessorValueTre
     { showMode (index); };
     modeSelector.attachParameter (parameterState, "reso_mode");
 
-    struct KnobUnitSpec
+    struct UnitRow
     {
         const char* caption;
         const char* tooltip;
         bool centred;
         const char* ids[3];
     };
-    static const KnobUnitSpec specs[]{
+    static const UnitRow rows[]{
         { "Reso", "Reso  :  sets the resonance at th cutoff frequency", false, { "reso_reso", "reso_reso_mod1", "reso_reso_mod2" } },
         { "Spread", "Spread  :  sets the cutoff frequency of the bandpass filter unit2", false, { "reso_sprd", "reso_sprd_mod1", "reso_sprd_mod2" } },
         { "LFO", "LFO  :  sets the level of modulation from the lfo to bandpass cutoff freq", false, { "reso_lfo_dep", "reso_lfodep_mod1", "reso_lfodep_mod2" } },
         { "EnvF", "EnvF  :  sets the level of modulation from the envelope follower to bandpass cutoff freq", true, { "reso_envf_dep", "reso_envfdep_mod1", "reso_envfdep_mod2" } },
     };
 
-    for (const auto& spec : specs)
-        knobUnits.add (new KaTrivex_KnobUnitWithModPanel (spec.caption, spec.tooltip, spec.centred));
+    for (const auto& row : rows)
+        knobUnits.add (new KaTrivex_KnobUnitWithModPanel (row.caption, row.tooltip, row.centred));
 
     for (int i = 0; i < knobUnits.size(); ++i)
     {
         addAndMakeVisible (knobUnits[i]);
-        knobUnits[i]->attachParameters (parameterState, { specs[i].ids[0], specs[i].ids[1], specs[i].ids[2] });
+        knobUnits[i]->attachParameters (parameterState, { rows[i].ids[0], rows[i].ids[1], rows[i].ids[2] });
     }
 
     const char* captionTexts[]{ "LFO", "EnvF", "Drive" };

@@ -27,13 +27,13 @@ KaTrivex_FilterMode_SVF::KaTrivex_FilterMode_SVF (juce::AudioProcessorValueTreeS
 {
     const auto base = getBaseColour();
 
-    struct UnitSpec
+    struct UnitRow
     {
         const char* caption;
         const char* tooltip;
         bool centreSnap;
     };
-    const UnitSpec units[numUnits]{
+    const UnitRow units[numUnits]{
         { "Cutoff", "Cutoff :  sets the cutoff frequency of the filter", false },
         { "SVF_MODE", "Filter output :  sets the filter output", false },
         { "Drive", "Drive  :  sets the drive level", false },

@@ -18,13 +18,13 @@ KaTrivex_FilterMode_Vowel_UnitPanel::KaTrivex_FilterMode_Vowel_UnitPanel (juce::
     , binder (parameterState)
     , currentSymbol (symbolFor (0))
 {
-    static const KaTrivex_KnobUnitWithModPanel::Spec specs[numUnits]{
+    static const KaTrivex_KnobUnitWithModPanel::UnitRow rows[numUnits]{
         { "Vowel", "Vowel :  sets vowel frequencies", false, "vowel" },
         { "Pan", "Pan :  sets the panning position of filter output", true, "pan" },
         { "Level", "Level  :  sets the output level", true, "lev" },
     };
 
-    KaTrivex_KnobUnitWithModPanel::addUnits (knobUnits, specs, numUnits);
+    KaTrivex_KnobUnitWithModPanel::addUnits (knobUnits, rows, numUnits);
 
     // Listening before the binding: the binding's first value already reaches the symbol.
     auto& vowelKnob = knobUnits[vowelUnit]->getMainKnob();
@@ -32,7 +32,7 @@ KaTrivex_FilterMode_Vowel_UnitPanel::KaTrivex_FilterMode_Vowel_UnitPanel (juce::
     vowelKnob.setComponentID ("vowel");
 
     const auto tag = "vowel_v" + juce::String (unitIndex + 1) + "_";
-    KaTrivex_KnobUnitWithModPanel::showAndAttachUnits (*this, knobUnits, specs, parameterState, tag);
+    KaTrivex_KnobUnitWithModPanel::showAndAttachUnits (*this, knobUnits, rows, parameterState, tag);
 
     setupKnob (resoKnob, &knobLookAndFeel, "Reso", "Reso  :  sets the resonance at th cutoff frequency");
     binder.bind (resoKnob, tag + "reso");

@@ -14,7 +14,7 @@ KaTrivex_FilterMode_Xover_BandUnit::KaTrivex_FilterMode_Xover_BandUnit (juce::Au
     static const char* const tags[3]{ "_low_", "_mid_", "_high_" };
     static const char* const captions[3]{ "LOW", "MID", "HIGH" };
 
-    static const KaTrivex_KnobUnitWithModPanel::Spec specs[numUnits]{
+    static const KaTrivex_KnobUnitWithModPanel::UnitRow rows[numUnits]{
         { "Drive", "Drive :  adjusts the drive level ", false, "drive" },
         { "Pan", "Pan :  sets the panning position", true, "pan" },
         { "Dry/Wet", "Dry/Wet  :  controls the proportion of mix between input signals and processed signals", true, "mix" },
@@ -22,10 +22,10 @@ KaTrivex_FilterMode_Xover_BandUnit::KaTrivex_FilterMode_Xover_BandUnit (juce::Au
         { "Width", "Stereo Width  :  controls the stereo width ( 0 to 200% : center = 100% )", true, "width" },
     };
 
-    KaTrivex_KnobUnitWithModPanel::addUnits (knobUnits, specs, numUnits);
+    KaTrivex_KnobUnitWithModPanel::addUnits (knobUnits, rows, numUnits);
 
     const auto prefix = juce::String ("xover") + tags[bandIndex];
-    KaTrivex_KnobUnitWithModPanel::showAndAttachUnits (*this, knobUnits, specs, parameterState, prefix);
+    KaTrivex_KnobUnitWithModPanel::showAndAttachUnits (*this, knobUnits, rows, parameterState, prefix);
 
     addAndMakeVisible (caption);
     caption.setLookAndFeel (&captionLookAndFeel);

@@ -86,20 +86,20 @@ void KaTrivex_KnobUnitWithModPanel::updateLayout()
     depthPanelArea = { 0, juce::jmin (top, h - 1), w, juce::jmax (0, h - 1 - top) };
 }
 
-void KaTrivex_KnobUnitWithModPanel::addUnits (juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const Spec* specs, int numSpecs)
+void KaTrivex_KnobUnitWithModPanel::addUnits (juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const UnitRow* rows, int numRows)
 {
-    for (int i = 0; i < numSpecs; ++i)
-        units.add (new KaTrivex_KnobUnitWithModPanel (specs[i].caption, specs[i].tooltip, specs[i].centred));
+    for (int i = 0; i < numRows; ++i)
+        units.add (new KaTrivex_KnobUnitWithModPanel (rows[i].caption, rows[i].tooltip, rows[i].centred));
 }
 
-void KaTrivex_KnobUnitWithModPanel::showAndAttachUnits (juce::Component& parent, const juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const Spec* specs, juce::AudioProcessorValueTreeState& parameterState, const juce::String& prefix)
+void KaTrivex_KnobUnitWithModPanel::showAndAttachUnits (juce::Component& parent, const juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const UnitRow* rows, juce::AudioProcessorValueTreeState& parameterState, const juce::String& prefix)
 {
     for (auto* unit : units)
         parent.addAndMakeVisible (unit);
 
     for (int i = 0; i < units.size(); ++i)
     {
-        const auto target = prefix + specs[i].name;
+        const auto target = prefix + rows[i].name;
         units[i]->attachParameters (parameterState, { target, target + "_mod1", target + "_mod2" });
     }
 }

@@ -23,7 +23,7 @@ public:
     void attachParameters (juce::AudioProcessorValueTreeState& parameterState, const juce::StringArray& ids);
 
     /** A unit's caption, tooltip and centre snap, and the name its parameter ID ends with. */
-    struct Spec
+    struct UnitRow
     {
         const char* caption;
         const char* tooltip;
@@ -31,12 +31,12 @@ public:
         const char* name;
     };
 
-    /** Appends one unit per spec to `units`, in spec order. */
-    static void addUnits (juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const Spec* specs, int numSpecs);
+    /** Appends one unit per row to `units`, in order. */
+    static void addUnits (juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const UnitRow* rows, int numRows);
 
     /** Makes each of `units` a visible child of `parent`, then binds unit i to the triple
-        {prefix + name, ... + "_mod1", ... + "_mod2"} of specs[i]. */
-    static void showAndAttachUnits (juce::Component& parent, const juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const Spec* specs, juce::AudioProcessorValueTreeState& parameterState, const juce::String& prefix);
+        {prefix + name, ... + "_mod1", ... + "_mod2"} of rows[i]. */
+    static void showAndAttachUnits (juce::Component& parent, const juce::OwnedArray<KaTrivex_KnobUnitWithModPanel>& units, const UnitRow* rows, juce::AudioProcessorValueTreeState& parameterState, const juce::String& prefix);
 
     /** The bindings of the last attachParameters call (null before the first). */
     [[nodiscard]] KaParamBinder* getBinder() const noexcept { return binder.get(); }

@@ -12,17 +12,17 @@
 
 namespace
 {
-struct PointSpec
+struct PointRow
 {
     float x, y;
     bool isBreak;
 };
 
-juce::ValueTree pointsTree (std::initializer_list<PointSpec> specs)
+juce::ValueTree pointsTree (std::initializer_list<PointRow> rows)
 {
     juce::ValueTree tree ("parent");
     int i = 0;
-    for (const auto& s : specs)
+    for (const auto& s : rows)
     {
         juce::ValueTree child ("poinst" + juce::String (++i));
         child.setProperty ("xfactor", (double) s.x, nullptr);
@@ -40,7 +40,7 @@ struct Field
 
     Field() { field.setSize (400, 200); }
 
-    void set (std::initializer_list<PointSpec> specs) { field.setState (pointsTree (specs)); }
+    void set (std::initializer_list<PointRow> rows) { field.setState (pointsTree (rows)); }
 
     const juce::Array<float>& sample()
     {
