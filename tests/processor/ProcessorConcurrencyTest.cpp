@@ -86,10 +86,14 @@ TEST_F (ProcessorConcurrencyTest, AutomationFromAnotherThreadWhileBlocksRun)
     automation.join();
 
     // The deferred interlock settles on the message thread.
-    katest::TestProcessor::pumpMessages (50);
-    int soloed = 0;
-    for (int band = 0; band < 3; ++band)
-        soloed += processor.parameterState->getParameter (processor.xoverIds[(size_t) band])->getValue() > 0.5f ? 1 : 0;
-    EXPECT_LE (soloed, 1);
+    const auto soloed = [this]
+    {
+        int count = 0;
+        for (int band = 0; band < 3; ++band)
+            count += processor.parameterState->getParameter (processor.xoverIds[(size_t) band])->getValue() > 0.5f ? 1 : 0;
+        return count;
+    };
+    katest::TestProcessor::pumpMessagesUntil ([&] { return soloed() <= 1; });
+    EXPECT_LE (soloed(), 1);
 }
 } // namespace

@@ -16,6 +16,21 @@ struct TestProcessor
     /** Runs the message loop, so the processor's timers and the parameter state's write-back fire. */
     static void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
+    /** Runs the message loop until `done` holds or `timeoutMs` pass; a loaded machine (a sanitiser
+        build beside other tests) can hold the timers back well past their interval. */
+    template <typename Predicate>
+    static bool pumpMessagesUntil (Predicate done, int timeoutMs = 3000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (!done())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+            pumpMessages (5);
+        }
+        return true;
+    }
+
     /** Current value of a parameter in range units. */
     [[nodiscard]] float rangeValue (const juce::String& paramId) const
     {
