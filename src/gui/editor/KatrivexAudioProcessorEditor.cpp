@@ -776,35 +776,38 @@ void KatrivexAudioProcessorEditor::savePreset (int mode)
             presetPatterns,
             [entryName] (const juce::File& chosen)
             {
-                const auto [archive, entry] = presetFilesFor (chosen);
-                *entryName = entry;
-                return archive;
+            const auto [archive, entry] = presetFilesFor (chosen);
+            *entryName = entry;
+            return archive;
             },
             [this, entryName] (const juce::File& archive)
             { return writePresetArchive (archive, *entryName); },
             [this, entryName, restartCopies] (const juce::File& saved)
             {
-                if (saved != juce::File())
-                {
-                    processor.lastPresetFolder = saved.getFullPathName();
-                    processor.presetSaveFolder = saved.getParentDirectory().getFullPathName();
-                    processor.presetName = presetNameOf (*entryName);
-                }
-                restartCopies();
-            });
+            if (saved != juce::File())
+            {
+                processor.lastPresetFolder = saved.getFullPathName();
+                processor.presetSaveFolder = saved.getParentDirectory().getFullPathName();
+                processor.presetName = presetNameOf (*entryName);
+            }
+            restartCopies();
+        });
         return;
     }
 
     const auto archive = current.withFileExtension (".zip");
     const auto entryName = current.withFileExtension (".kapreset").getFileName();
     KaModPresetMenu::saveOverWith (
-        ports.dialogs, this, archive, [this, entryName] (const juce::File& target)
+        ports.dialogs,
+        this,
+        archive,
+        [this, entryName] (const juce::File& target)
         { return writePresetArchive (target, entryName); },
         [this, entryName, restartCopies] (const juce::File& saved)
         {
-            if (saved != juce::File())
-                processor.presetName = presetNameOf (entryName);
-            restartCopies();
+        if (saved != juce::File())
+            processor.presetName = presetNameOf (entryName);
+        restartCopies();
         });
 }
 

@@ -169,7 +169,7 @@ KaModPresetMenu::Writer documentWriter (KaModPresetMenu::DocumentMaker makeDocum
     {
         const auto document = makeDocument != nullptr ? makeDocument (target) : nullptr;
         return document != nullptr && KaModPresetMenu::writeDocument (*document, target);
-    };
+        };
 }
 
 KaModPresetMenu::Finished onSuccess (std::function<void (const juce::File&)> onSaved)
@@ -178,7 +178,7 @@ KaModPresetMenu::Finished onSuccess (std::function<void (const juce::File&)> onS
     {
         if (saved != juce::File() && onSaved != nullptr)
             onSaved (saved);
-    };
+        };
 }
 
 void writeAndFinish (KaDialogPort& dialogs, juce::Component* owner, const juce::File& target, const KaModPresetMenu::Writer& write, const KaModPresetMenu::Finished& finished)
@@ -220,7 +220,11 @@ void KaModPresetMenu::saveAs (KaDialogPort& dialogs,
     }
 
     saveAsWith (
-        dialogs, owner, startFolder, "*" + extension, [extension] (const juce::File& chosen)
+        dialogs,
+        owner,
+        startFolder,
+        "*" + extension,
+        [extension] (const juce::File& chosen)
         { return withExtension (chosen, extension); },
         documentWriter (std::move (makeDocument)),
         onSuccess (std::move (onSaved)));

@@ -85,7 +85,7 @@ TEST (MainMenu, ListsItsFourteenItemsWithSeparatorsAndIds)
                           "Initialize All Param Values=100000003|-|Set Preset Folder Location=100000006|Open Preset Folder=100000007|-|"
                           "Use Corner Resizer=100000018*|Resize["
                           + scales.joinIntoString ("|") + "]|-|Reset Window Size=100000014|-|"
-                          "Visit RI-Revuziz=100000008|Go to Manual Page=100000009|Bug Report=100000010|-|About=100000013";
+                                                          "Visit RI-Revuziz=100000008|Go to Manual Page=100000009|Bug Report=100000010|-|About=100000013";
     EXPECT_EQ (describe (rig.editor->buildMainMenu()), expected);
 
     rig.tp.processor.resizeRightCorner = false;

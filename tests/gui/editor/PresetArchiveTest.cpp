@@ -75,7 +75,7 @@ struct Rig
     void waitUntilSettled()
     {
         EXPECT_TRUE (katest::TestProcessor::pumpMessagesUntil ([this]
-                                                              { return !editor->presetLoadBusy; }));
+                                                               { return !editor->presetLoadBusy; }));
     }
 };
 
@@ -281,7 +281,9 @@ TEST (PresetArchives, AFailedSaveKeepsTheOldArchiveNameAndPathsAndSaysSo)
 
     // A full disk: no file of this process may grow past 1 kB while the save writes.
     {
-        struct sigaction ignore{}, previousAction{};
+        struct sigaction ignore
+        {
+        }, previousAction{};
         ignore.sa_handler = SIG_IGN;
         sigaction (SIGXFSZ, &ignore, &previousAction);
         rlimit previous{};
