@@ -739,8 +739,10 @@ bool KatrivexAudioProcessorEditor::writePresetArchive (const juce::File& archive
         return false;
 
     // Written beside the archive and moved over it only once complete: a failed save keeps the
-    // old one. A short write (a full disk) is no error to the stream, so the size is checked.
-    juce::TemporaryFile temporary (archive, juce::TemporaryFile::useHiddenFile);
+    // old one. A short write (a full disk) is no error to the stream, so the size is checked. The
+    // hidden name is no "*.zip", so no preset list ever shows a leftover.
+    const auto partial = archive.getParentDirectory().getNonexistentChildFile ("." + archive.getFileNameWithoutExtension() + "-saving", ".part", false);
+    juce::TemporaryFile temporary (archive, partial);
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
         if (!out.openedOk() || !out.write (zipped.getData(), zipped.getDataSize()))
