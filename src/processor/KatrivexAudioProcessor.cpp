@@ -397,14 +397,15 @@ void KatrivexAudioProcessor::setModDepExp (bool on)
         applyDepthCurve (on);
 }
 
-void KatrivexAudioProcessor::readStateXml (const juce::XmlElement* document)
+bool KatrivexAudioProcessor::readStateXml (const juce::XmlElement* document)
 {
     if (document == nullptr || !document->getTagName().equalsIgnoreCase (stateRootTag))
-        return;
+        return false;
 
     if (!runOnMessageThread ([&]
                              { applyStateXml (*document, true); }))
         applyStateXml (*document, false);
+    return true;
 }
 
 void KatrivexAudioProcessor::applyParameterValues (const juce::XmlElement& document, void (KatrivexAudioProcessor::*setValue) (int, float))
@@ -523,16 +524,15 @@ void KatrivexAudioProcessor::copyStateToClipboard (juce::String& text)
     text = root.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
-void KatrivexAudioProcessor::pasteStateFromClipboard (const juce::String& text)
+bool KatrivexAudioProcessor::pasteStateFromClipboard (const juce::String& text)
 {
-    if (const auto document = parseCompleteDocument (text))
-        readStateXml (document.get());
+    const auto document = parseCompleteDocument (text);
+    return readStateXml (document.get());
 }
 
 std::unique_ptr<juce::XmlElement> KatrivexAudioProcessor::parseCompleteDocument (const juce::String& text)
 {
-    // JUCE's parser returns what it read up to an error; a cut-off document would then set every
-    // parameter it no longer holds to 0. Only a document that parses without error is applied.
+    // JUCE's parser returns what it read up to an error.
     if (!text.trimEnd().endsWithChar ('>'))
         return {};
 

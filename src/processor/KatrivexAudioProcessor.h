@@ -98,14 +98,20 @@ public:
     void writeStateXml (juce::XmlElement& root);
 
     /** Applies a state document; null, or a root tag other than "KATRIVEX" in any letter case, is
-        ignored. Any thread: checked on the calling thread and applied on the message thread. */
-    void readStateXml (const juce::XmlElement* document);
+        ignored. Any thread: checked on the calling thread and applied on the message thread.
+        True when the document was applied. */
+    bool readStateXml (const juce::XmlElement* document);
 
     /** The state document on one line, without XML declaration (the clipboard form). */
     void copyStateToClipboard (juce::String& text);
 
-    /** Applies clipboard text; text that is not an XML document is ignored. */
-    void pasteStateFromClipboard (const juce::String& text);
+    /** Applies clipboard text; text that is not a complete state document is ignored. True when
+        it was applied. */
+    bool pasteStateFromClipboard (const juce::String& text);
+
+    /** The element of `text` when it parses as a whole XML document without error, else null: a
+        cut-off document would otherwise set every parameter it no longer holds to 0. */
+    [[nodiscard]] static std::unique_ptr<juce::XmlElement> parseCompleteDocument (const juce::String& text);
 
     /** The state document as an element, for a preset file. */
     [[nodiscard]] juce::XmlElement saveStateToFile();
@@ -150,7 +156,6 @@ public:
 private:
     void takeOverEngineLatency();
     void applyDepthCurve (bool on);
-    [[nodiscard]] static std::unique_ptr<juce::XmlElement> parseCompleteDocument (const juce::String& text);
 
     // The processor's own IDs by number: the six crossover switches (0..5 in `xoverIds` order), then these.
     enum OwnId

@@ -117,7 +117,7 @@ TEST_F (StateDocumentTest, BareRootSetsEveryParameterToZeroAndKeepsTreesAndTable
     const auto tableBefore = KaTrivex_ModManager::getEnvelopeTableText (q.engine->getModManager(), 0);
     q.modDepExp = true;
 
-    q.pasteStateFromClipboard ("<katrivex/>"); // the tag's letter case does not matter
+    EXPECT_TRUE (q.pasteStateFromClipboard ("<katrivex/>")); // the tag's letter case does not matter
 
     for (const auto& id : q.paramIds)
         EXPECT_EQ (normalised (q, id), 0.0f) << id;
@@ -135,7 +135,10 @@ TEST_F (StateDocumentTest, DocumentsThatAreNotOursChangeNothing)
 
     const juce::String texts[] = { "<KATRIVEXX svf_cf=\"0.9\"/>", "not xml at all", "<KATRIVEX svf_cf=", "<KATRIVEX svf_cf=\"0.9\"", "" };
     for (const auto& text : texts)
-        q.pasteStateFromClipboard (text);
+        EXPECT_FALSE (q.pasteStateFromClipboard (text)) << text;
+    EXPECT_FALSE (q.readStateXml (nullptr));
+    const juce::XmlElement otherRoot ("KATRIVEXX");
+    EXPECT_FALSE (q.readStateXml (&otherRoot));
 
     // Blobs: too short, wrong magic, zero length, not XML.
     juce::MemoryBlock good;

@@ -1,5 +1,6 @@
 #include "gui/editor/KatrivexAudioProcessorEditor.h"
 
+#include "gui/modulation/KaModPresetMenu.h"
 #include "processor/KatrivexAudioProcessor.h"
 
 namespace
@@ -89,9 +90,23 @@ std::vector<RandomRow> filterRows (int mode)
 } // namespace
 
 KatrivexAudioProcessorEditor::KatrivexAudioProcessorEditor (KatrivexAudioProcessor& p)
+    : KatrivexAudioProcessorEditor (p, nullptr)
+{
+}
+
+KatrivexAudioProcessorEditor::KatrivexAudioProcessorEditor (KatrivexAudioProcessor& p, KaPlatformPorts givenPorts)
+    : KatrivexAudioProcessorEditor (p, &givenPorts)
+{
+}
+
+KatrivexAudioProcessorEditor::KatrivexAudioProcessorEditor (KatrivexAudioProcessor& p, const KaPlatformPorts* givenPorts)
     : juce::AudioProcessorEditor (p)
     , processor (p)
+    , ownPorts (givenPorts == nullptr ? std::make_unique<KaJucePlatformPorts>() : nullptr)
+    , ports (givenPorts != nullptr ? *givenPorts : ownPorts->getPorts())
 {
+    setShellPort (ports.shell);
+
     const char* ids[]{ "filt", "amp", "mod1", "mod2", "fx1", "fx2" };
     for (int action = 0; action < 2; ++action)
         for (int section = 0; section < 6; ++section)
@@ -117,7 +132,7 @@ KatrivexAudioProcessorEditor::KatrivexAudioProcessorEditor (KatrivexAudioProcess
     for (const auto& [id, argb] : colours)
         mainLookAndFeel.setColour (id, juce::Colour (argb));
 
-    guiMain = std::make_unique<KaTrivex_GuiMain> (processor, this, this, processor.baseColour.toString(), platformPorts.getPorts());
+    guiMain = std::make_unique<KaTrivex_GuiMain> (processor, this, this, processor.baseColour.toString(), ports);
     addAndMakeVisible (*guiMain);
 
     auto* modPanel = guiMain->modPanel.get();
@@ -156,17 +171,7 @@ KatrivexAudioProcessorEditor::KatrivexAudioProcessorEditor (KatrivexAudioProcess
                 if (auto* fxSlot = processor.engine->getFxSlot (slot))
                     unitPanel->fxSlot = fxSlot;
 
-    if (processor.resizeRightCorner)
-    {
-        setResizable (true, true);
-        setResizeLimits ((int) ((float) baseWidth * 0.4f), (int) ((float) baseHeight * 0.4f), baseWidth * 8, baseHeight * 8);
-        if (auto* sizeRules = getConstrainer())
-            sizeRules->setFixedAspectRatio (aspectRatio);
-    }
-    else
-    {
-        setResizable (false, false);
-    }
+    applyCornerResizer();
 
     addAndMakeVisible (tooltipBar);
     tooltipBar.setLookAndFeel (&tooltipLookAndFeel);
@@ -273,6 +278,21 @@ void KatrivexAudioProcessorEditor::timerCallback (int timerId)
     }
 }
 
+void KatrivexAudioProcessorEditor::applyCornerResizer()
+{
+    if (processor.resizeRightCorner)
+    {
+        setResizable (true, true);
+        setResizeLimits ((int) ((float) baseWidth * 0.4f), (int) ((float) baseHeight * 0.4f), baseWidth * 8, baseHeight * 8);
+        if (auto* sizeRules = getConstrainer())
+            sizeRules->setFixedAspectRatio (aspectRatio);
+    }
+    else
+    {
+        setResizable (false, false);
+    }
+}
+
 void KatrivexAudioProcessorEditor::storeWindowSize()
 {
     if (!processor.resizeRightCorner)
@@ -364,6 +384,10 @@ void KatrivexAudioProcessorEditor::buttonClicked (juce::Button* button)
                 break;
         }
     }
+    else if (id == "save" || id == "saveas")
+    {
+        savePreset (id == "save" ? 0 : 1);
+    }
     else if (id == "undo")
     {
         if (processor.undoManager.canUndo())
@@ -374,7 +398,20 @@ void KatrivexAudioProcessorEditor::buttonClicked (juce::Button* button)
         if (processor.undoManager.canRedo())
             processor.undoManager.redo();
     }
-    // "save", "saveas", "menu", "preset" and the arrows act once the preset code is in.
+    else if (id == "menu")
+    {
+        showMainMenu (*button);
+    }
+    else if (id == "preset")
+    {
+        showPresetList (*button);
+    }
+    else if (id == "preset_left" || id == "preset_right")
+    {
+        const int n = buildPresetMenu (id == "preset_right", processor.lastPresetFolder, presetFolderText());
+        if (n >= 1 && n <= presetPaths.size())
+            handleMenuResult (n);
+    }
 }
 
 void KatrivexAudioProcessorEditor::randomizeFilterSection (int action)
@@ -412,6 +449,403 @@ void KatrivexAudioProcessorEditor::randomizeAmpPan (int action)
 
 void KatrivexAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
 {
-    // Only the first file counts, and only an archive; loading one arrives with the preset code.
-    juce::ignoreUnused (files);
+    // Only the first file counts, and only an archive, its extension written exactly so.
+    if (files.isEmpty())
+        return;
+    const auto file = KaModPresetMenu::fileFromPath (files[0]);
+    if (file != juce::File() && file.getFileExtension() == ".zip")
+        loadPresetArchive (file);
+}
+
+//==============================================================================
+// Main menu
+
+juce::String KatrivexAudioProcessorEditor::presetFolderText() const { return processor.presetLocation.toString(); }
+
+juce::PopupMenu KatrivexAudioProcessorEditor::buildMainMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&popupLookAndFeel);
+    menu.addItem (saveId, "Save");
+    menu.addItem (saveAsId, "Save as...");
+    menu.addItem (copyId, "Copy to Clipboard");
+    menu.addItem (pasteId, "Paste From Clipboard");
+    menu.addSeparator();
+    menu.addItem (initialiseId, "Initialize All Param Values");
+    menu.addSeparator();
+    menu.addItem (setFolderId, "Set Preset Folder Location");
+    menu.addItem (openFolderId, "Open Preset Folder");
+    menu.addSeparator();
+    menu.addItem (cornerResizerId, "Use Corner Resizer", true, processor.resizeRightCorner);
+
+    juce::PopupMenu scales;
+    scales.setLookAndFeel (&popupLookAndFeel);
+    for (int k = 0; k < numScales; ++k)
+        scales.addItem (firstScaleId + k, juce::String (50 + 10 * k) + "%");
+    menu.addSubMenu ("Resize", scales);
+    menu.addSeparator();
+    menu.addItem (resetSizeId, "Reset Window Size");
+    menu.addSeparator();
+    menu.addItem (homeId, "Visit RI-Revuziz");
+    menu.addItem (manualId, "Go to Manual Page");
+    menu.addItem (bugReportId, "Bug Report");
+    menu.addSeparator();
+    menu.addItem (aboutId, "About");
+    return menu;
+}
+
+void KatrivexAudioProcessorEditor::showMainMenu (juce::Button& button)
+{
+    KaDialogPort::MenuPlacement placement;
+    placement.target = &button;
+    placement.minimumWidth = (int) ((float) getWidth() * 0.23f);
+    placement.standardItemHeight = (int) ((float) getHeight() * 0.05f);
+    placement.maximumColumns = 16;
+
+    ports.dialogs.showMenu (buildMainMenu(), placement, [this, safeButton = juce::Component::SafePointer<juce::Button> (&button)] (int result)
+                            {
+                                if (result > 0)
+                                    handleMenuResult (result);
+                                if (safeButton != nullptr)
+                                    safeButton->setState (juce::Button::buttonNormal); });
+}
+
+void KatrivexAudioProcessorEditor::showPresetList (juce::Button& button)
+{
+    const auto folder = presetFolderText();
+    juce::PopupMenu menu;
+    if (folder.isNotEmpty())
+    {
+        presetPaths.clear();
+        menu.setLookAndFeel (&popupLookAndFeel);
+        addFolderToMenu (menu, folder, processor.lastPresetFolder);
+    }
+
+    // A folder without archives or sub-folders gives no menu at all.
+    if (menu.getNumItems() == 0)
+    {
+        button.setState (juce::Button::buttonNormal);
+        return;
+    }
+
+    KaDialogPort::MenuPlacement placement;
+    placement.target = &button;
+    placement.minimumWidth = (int) ((float) getWidth() * 0.2f);
+    placement.standardItemHeight = (int) ((float) getHeight() * 0.05f);
+    placement.maximumColumns = 8;
+
+    ports.dialogs.showMenu (std::move (menu), placement, [this, safeButton = juce::Component::SafePointer<juce::Button> (&button)] (int result)
+                            {
+                                if (result > 0)
+                                {
+                                    handleMenuResult (result);
+                                    juce::Component::unfocusAllComponents();
+                                }
+                                if (safeButton != nullptr)
+                                    safeButton->setState (juce::Button::buttonNormal); });
+}
+
+void KatrivexAudioProcessorEditor::handleMenuResult (int result)
+{
+    if (result >= 1 && result <= presetPaths.size())
+    {
+        loadListedPreset (result);
+        return;
+    }
+
+    if (result >= firstScaleId && result < firstScaleId + numScales)
+    {
+        chooseScale (result - firstScaleId);
+        return;
+    }
+
+    switch (result)
+    {
+        case saveId:
+            savePreset (0);
+            break;
+        case saveAsId:
+            savePreset (1);
+            break;
+        case copyId:
+        {
+            // The envelope editors' latest points, as a save takes them.
+            copyPointTreesToProcessor();
+            juce::String text;
+            processor.copyStateToClipboard (text);
+            ports.clipboard.copyText (text);
+            break;
+        }
+        case pasteId:
+            pasteFromClipboard();
+            break;
+        case initialiseId:
+            initialiseAllParameters();
+            break;
+        case setFolderId:
+            choosePresetFolder();
+            break;
+        case openFolderId:
+            openPresetFolder();
+            break;
+        case cornerResizerId:
+            toggleCornerResizer();
+            break;
+        case resetSizeId:
+            setBounds (getX(), getY(), processor.defaultWindowSize.width, processor.defaultWindowSize.height);
+            break;
+        case homeId:
+            homeLink.triggerClick();
+            break;
+        case manualId:
+            manualLink.triggerClick();
+            break;
+        case bugReportId:
+            contactLink.triggerClick();
+            break;
+        case aboutId:
+            ports.dialogs.showMessage (juce::MessageBoxIconType::NoIcon, {}, aboutText, this);
+            break;
+        default:
+            break;
+    }
+}
+
+void KatrivexAudioProcessorEditor::loadListedPreset (int result)
+{
+    // A previous load is still settling.
+    if (presetLoadBusy)
+        return;
+
+    presetLoadBusy = true;
+    if (guiMain != nullptr && guiMain->fxPanel != nullptr)
+        for (int slot = 0; slot < 2; ++slot)
+            if (auto* unitPanel = guiMain->fxPanel->getUnitPanel (slot))
+                unitPanel->suppressRecall = true;
+    stopTimer (copyPointsTimer);
+    loadPresetArchive (KaModPresetMenu::fileFromPath (presetPaths[result - 1]));
+}
+
+void KatrivexAudioProcessorEditor::initialiseAllParameters()
+{
+    stopTimer (copyPointsTimer);
+
+    const bool inputLock = processor.inputLocked, outputLock = processor.outputLocked;
+    for (int i = 0; i < processor.paramIds.size(); ++i)
+    {
+        if ((inputLock && (i == 589 || i == 590)) || (outputLock && i >= 591 && i <= 594))
+            continue;
+        if (const auto* parameter = processor.parameterState->getParameter (processor.paramIds[i]))
+            processor.setParameterByIndex (i, parameter->getDefaultValue());
+    }
+
+    processor.presetName = "init*";
+    processor.lastPresetFolder = {};
+    startTimer (copyPointsTimer, copyPointsMs);
+}
+
+void KatrivexAudioProcessorEditor::pasteFromClipboard()
+{
+    // As a load does: the editors' points must not be copied back over the pasted ones.
+    stopTimer (copyPointsTimer);
+    if (processor.pasteStateFromClipboard (ports.clipboard.readText()))
+        handEnvelopeTreesToEditors();
+    startTimer (copyPointsTimer, copyPointsMs);
+}
+
+void KatrivexAudioProcessorEditor::choosePresetFolder()
+{
+    const auto current = KaModPresetMenu::fileFromPath (presetFolderText());
+    ports.dialogs.chooseFolder ("Select Preset Folder of KA-Trivex", current.getParentDirectory(), this, [this] (const juce::File& chosen)
+                                {
+                                    if (chosen == juce::File())
+                                        return;
+                                    processor.presetLocation = chosen.getFullPathName();
+                                    processor.saveSettings(); });
+}
+
+void KatrivexAudioProcessorEditor::openPresetFolder()
+{
+    const auto text = presetFolderText();
+    if (text.isEmpty())
+        return;
+
+    const auto folder = KaModPresetMenu::fileFromPath (text);
+    if (folder == juce::File() || !folder.isDirectory())
+        ports.dialogs.showMessage (juce::MessageBoxIconType::NoIcon, {}, KaModPresetMenu::folderNotFoundMessage, this);
+    else
+        ports.shell.openFolder (folder);
+}
+
+void KatrivexAudioProcessorEditor::toggleCornerResizer()
+{
+    processor.resizeRightCorner = !processor.resizeRightCorner;
+    processor.saveSettings();
+    applyCornerResizer();
+}
+
+void KatrivexAudioProcessorEditor::chooseScale (int k)
+{
+    const float scale = (float) k * 0.1f + 0.5f;
+    setBounds (getX(), getY(), (int) ((float) baseWidth * scale), (int) ((float) baseHeight * scale));
+    if (scale != processor.windowScale)
+    {
+        processor.windowScale = scale;
+        processor.saveSettings();
+    }
+}
+
+void KatrivexAudioProcessorEditor::handEnvelopeTreesToEditors()
+{
+    for (int unit = 0; unit < KaTrivex_ModPanelMain::numSlots; ++unit)
+        if (auto* envelopeEditor = getEnvelopeEditor (unit))
+            envelopeEditor->setState (processor.getModUnitState (unit));
+}
+
+//==============================================================================
+// Preset archives
+
+juce::String KatrivexAudioProcessorEditor::presetNameOf (const juce::String& entryName)
+{
+    return entryName.upToLastOccurrenceOf (".", false, false);
+}
+
+std::pair<juce::File, juce::String> KatrivexAudioProcessorEditor::presetFilesFor (const juce::File& chosen)
+{
+    auto path = chosen.getFullPathName();
+    if (chosen.getFileExtension() == ".zip")
+        path = chosen.withFileExtension ({}).getFullPathName();
+    juce::File document (path);
+    if (!document.getFileExtension().equalsIgnoreCase (".kapreset"))
+        document = juce::File (path + ".kapreset");
+    return { document.withFileExtension (".zip"), document.getFileName() };
+}
+
+bool KatrivexAudioProcessorEditor::writePresetArchive (const juce::File& archive, const juce::String& entryName)
+{
+    if (archive == juce::File() || archive.isDirectory() || entryName.isEmpty())
+        return false;
+
+    copyPointTreesToProcessor();
+    auto document = processor.saveStateToFile();
+    document.setAttribute ("presetName", presetNameOf (entryName)); // the name it is saved under
+    juce::MemoryOutputStream text;
+    document.writeTo (text, juce::XmlElement::TextFormat()); // declaration, UTF-8, CR LF, 60 columns
+
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream (text.getMemoryBlock(), true), 1, entryName, juce::Time::getCurrentTime());
+    juce::MemoryOutputStream zipped;
+    if (!builder.writeToStream (zipped, nullptr))
+        return false;
+
+    // Written beside the archive and moved over it only once complete: a failed save keeps the
+    // old one. A short write (a full disk) is no error to the stream, so the size is checked. The
+    // hidden name is no "*.zip", so no preset list ever shows a leftover.
+    const auto partial = archive.getParentDirectory().getNonexistentChildFile ("." + archive.getFileNameWithoutExtension() + "-saving", ".part", false);
+    juce::TemporaryFile temporary (archive, partial);
+    {
+        juce::FileOutputStream out (temporary.getFile(), 16384);
+        if (!out.openedOk() || !out.write (zipped.getData(), zipped.getDataSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    if (temporary.getFile().getSize() != (juce::int64) zipped.getDataSize())
+        return false;
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+void KatrivexAudioProcessorEditor::savePreset (int mode)
+{
+    stopTimer (copyPointsTimer);
+    copyPointTreesToProcessor();
+
+    const auto restartCopies = [this]
+    { startTimer (copyPointsTimer, copyPointsMs); };
+
+    const auto current = KaModPresetMenu::fileFromPath (processor.lastPresetFolder);
+    if (mode == 1 || current == juce::File())
+    {
+        const auto startText = processor.presetSaveFolder.isNotEmpty() ? processor.presetSaveFolder : presetFolderText();
+
+        // The entry's name comes from the chosen path, which only the naming step sees.
+        auto entryName = std::make_shared<juce::String>();
+        KaModPresetMenu::saveAsWith (
+            ports.dialogs,
+            this,
+            KaModPresetMenu::fileFromPath (startText),
+            presetPatterns,
+            [entryName] (const juce::File& chosen)
+            {
+            const auto [archive, entry] = presetFilesFor (chosen);
+            *entryName = entry;
+            return archive;
+            },
+            [this, entryName] (const juce::File& archive)
+            { return writePresetArchive (archive, *entryName); },
+            [this, entryName, restartCopies] (const juce::File& saved)
+            {
+            if (saved != juce::File())
+            {
+                processor.lastPresetFolder = saved.getFullPathName();
+                processor.presetSaveFolder = saved.getParentDirectory().getFullPathName();
+                processor.presetName = presetNameOf (*entryName);
+            }
+            restartCopies();
+        });
+        return;
+    }
+
+    const auto archive = current.withFileExtension (".zip");
+    const auto entryName = current.withFileExtension (".kapreset").getFileName();
+    KaModPresetMenu::saveOverWith (
+        ports.dialogs,
+        this,
+        archive,
+        [this, entryName] (const juce::File& target)
+        { return writePresetArchive (target, entryName); },
+        [this, entryName, restartCopies] (const juce::File& saved)
+        {
+        if (saved != juce::File())
+            processor.presetName = presetNameOf (entryName);
+        restartCopies();
+        });
+}
+
+std::unique_ptr<juce::XmlElement> KatrivexAudioProcessorEditor::readPresetArchive (const juce::File& archive)
+{
+    if (!archive.existsAsFile())
+        return nullptr;
+
+    juce::ZipFile zip (archive);
+    if (zip.getNumEntries() == 0)
+        return nullptr;
+
+    const std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (0));
+    if (entry == nullptr)
+        return nullptr;
+    return KatrivexAudioProcessor::parseCompleteDocument (entry->readEntireStreamAsString());
+}
+
+bool KatrivexAudioProcessorEditor::loadPresetArchive (const juce::File& file)
+{
+    const auto document = readPresetArchive (file);
+    const bool applied = processor.readStateXml (document.get());
+
+    if (applied)
+    {
+        processor.lastPresetFolder = file.getFullPathName();
+        handEnvelopeTreesToEditors();
+    }
+    else
+    {
+        ports.dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, KaModPresetMenu::notReadMessage + file.getFileName(), this);
+    }
+
+    startTimer (copyPointsTimer, copyPointsMs);
+    startTimer (presetRecallTimer, presetRecallMs);
+    startTimer (presetBusyTimer, presetBusyMs);
+    startTimer (modDepExpTimer, modDepExpMs);
+    return applied;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/editor/KaMainMenuHandler.h"
 #include "gui/editor/KaTrivex_GuiMain.h"
 #include "gui/editor/TooltipComponent.h"
 #include "gui/lookandfeel/KaCLAF_DefaultLookAndFeel.h"
@@ -13,9 +14,12 @@ class KatrivexAudioProcessor;
 
 /** The plug-in's window: the main panel and the tip bar, the window's size rules, the timers that
     store the size, copy the envelope point trees, feed the meters and release the effect panels,
-    and the dispatch of the menu bar's and randomiser's buttons. What must outlive the window is
-    written back into the processor when it closes. Message thread only. */
+    the dispatch of the menu bar's and randomiser's buttons, the main menu, and preset archives
+    (save, load, drop). What must outlive the window is written back into the processor when it
+    closes. Boxes, choosers and menus go through the platform ports and never wait. Message
+    thread only. */
 class KatrivexAudioProcessorEditor : public juce::AudioProcessorEditor
+    , public KaMainMenuHandler
     , public juce::Slider::Listener
     , public juce::Button::Listener
     , public juce::Value::Listener
@@ -36,8 +40,67 @@ public:
         modDepExpTimer = 6
     };
 
+    /** With the desktop's own clipboard, boxes, choosers and browser. */
     explicit KatrivexAudioProcessorEditor (KatrivexAudioProcessor& processor);
+
+    /** With the given ports, which must outlive the editor. */
+    KatrivexAudioProcessorEditor (KatrivexAudioProcessor& processor, KaPlatformPorts ports);
     ~KatrivexAudioProcessorEditor() override;
+
+    /** Main-menu result IDs; results from 1 to the size of presetPaths are presets of the list. */
+    enum MenuIds
+    {
+        saveId = 100000001,
+        saveAsId = 100000002,
+        initialiseId = 100000003,
+        setFolderId = 100000006,
+        openFolderId = 100000007,
+        homeId = 100000008,
+        manualId = 100000009,
+        bugReportId = 100000010,
+        aboutId = 100000013,
+        resetSizeId = 100000014,
+        copyId = 100000015,
+        pasteId = 100000016,
+        cornerResizerId = 100000018,
+        firstScaleId = 100000019, ///< "50%"; "200%" is firstScaleId + 15
+        numScales = 16
+    };
+
+    static constexpr const char* aboutText = "KA-Trivex 1.1.2\nStereo multi-mode filter\n\n(c) 2026 RI-Revuziz\nKA-Trivex and RI-Revuziz are trademarks of RI-Revuziz.";
+    static constexpr const char* presetPatterns = "*.kapreset;*.zip;";
+
+    /** The main menu as the "menu" button shows it, given `popupLookAndFeel`. */
+    [[nodiscard]] juce::PopupMenu buildMainMenu();
+
+    /** Performs a main-menu result or loads the listed preset `result` (1-based); anything else
+        does nothing. */
+    void handleMenuResult (int result);
+
+    /** Mode 0 "Save" over the current preset after asking, mode 1 "Save as" through a chooser
+        (also mode 0 without a current preset). Answers arrive later; the current preset, its name
+        and the save folder change only once the archive is completely written. */
+    void savePreset (int mode);
+
+    /** Applies the first entry of the archive `file`. True when the processor took it; then it is
+        the current preset and both envelope editors show its points. An archive that cannot be
+        read changes nothing and says so. Ends by starting timers 1, 2, 4 and 6. */
+    bool loadPresetArchive (const juce::File& file);
+
+    /** The archive path and the entry's file name that a save-as target `chosen` gives: ".zip"
+        is dropped, ".kapreset" added unless present in any case, then the archive is the entry's
+        path with ".zip" in place of its extension. */
+    [[nodiscard]] static std::pair<juce::File, juce::String> presetFilesFor (const juce::File& chosen);
+
+    /** The preset name of an entry: its file name without the extension. */
+    [[nodiscard]] static juce::String presetNameOf (const juce::String& entryName);
+
+    /** Writes the current state, named after `entryName`, as an archive with that one entry
+        (deflate, level 1), through a temporary file that replaces `archive` only once complete. */
+    [[nodiscard]] bool writePresetArchive (const juce::File& archive, const juce::String& entryName);
+
+    /** The first entry of an archive as a complete state document, or null. */
+    [[nodiscard]] static std::unique_ptr<juce::XmlElement> readPresetArchive (const juce::File& archive);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -60,10 +123,14 @@ public:
     static constexpr int baseWidth = 1198, baseHeight = 711;
     static constexpr double aspectRatio = 1.684950828552246;
     static constexpr int storeSizeDelayMs = 500, copyPointsMs = 2000, openRecallMs = 2000, meterMs = 40;
+    static constexpr int presetRecallMs = 500, presetBusyMs = 50, modDepExpMs = 100;
 
 private:
+    KatrivexAudioProcessorEditor (KatrivexAudioProcessor& processor, const KaPlatformPorts* givenPorts);
+
     KatrivexAudioProcessor& processor;
-    KaJucePlatformPorts platformPorts;
+    std::unique_ptr<KaJucePlatformPorts> ownPorts;
+    KaPlatformPorts ports;
     KaCLAF_Trivex_Main mainLookAndFeel;
     std::unique_ptr<KaCLAF_DefaultLookAndFeel> defaultLookAndFeel;
     KaCLAF_TooltipLabel tooltipLookAndFeel;
@@ -88,6 +155,19 @@ private:
     void releaseEffectRecall();
     void randomizeFilterSection (int action);
     void randomizeAmpPan (int action);
+
+    void showMainMenu (juce::Button& button);
+    void showPresetList (juce::Button& button);
+    void loadListedPreset (int result);
+    void initialiseAllParameters();
+    void pasteFromClipboard();
+    void chooseScale (int k);
+    void toggleCornerResizer();
+    void applyCornerResizer();
+    void openPresetFolder();
+    void choosePresetFolder();
+    void handEnvelopeTreesToEditors();
+    [[nodiscard]] juce::String presetFolderText() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KatrivexAudioProcessorEditor)
 };

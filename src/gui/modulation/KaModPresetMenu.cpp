@@ -54,11 +54,11 @@ void collectFolders (const juce::File& folder, std::set<std::string>& seen, juce
     }
 }
 
-juce::Array<juce::File> presetFilesIn (const juce::File& folder, const juce::String& extension, bool includeHidden)
+juce::Array<juce::File> presetFilesIn (const juce::File& folder, const std::function<bool (const juce::String&)>& matches, bool includeHidden)
 {
     juce::Array<juce::File> files;
     for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::yes))
-        if (f.getFileName().endsWithIgnoreCase (extension) && (includeHidden || !isHidden (f)))
+        if (matches (f.getFileName()) && (includeHidden || !isHidden (f)))
             files.add (f);
     sortByPath (files);
     return files;
@@ -75,38 +75,46 @@ juce::PopupMenu KaModPresetMenu::build (const juce::File& root, const juce::Stri
     menu.addSeparator();
 
     presetFiles.clear();
-    int nextId = firstFileId;
-
-    if (root != juce::File() && root.isDirectory())
-    {
-        std::set<std::string> seen;
-        seen.insert (realPathOf (root));
-        juce::Array<juce::File> folders;
-        collectFolders (root, seen, folders, 0);
-        sortByPath (folders);
-
-        for (const auto& folder : folders)
-        {
-            juce::PopupMenu sub;
-            for (const auto& f : presetFilesIn (folder, extension, true))
-            {
-                sub.addItem (nextId++, f.getFileNameWithoutExtension());
-                presetFiles.add (f.getFullPathName());
-            }
-            menu.addSubMenu (folder.getFileName(), sub, true);
-        }
-
-        for (const auto& f : presetFilesIn (root, extension, false))
-        {
-            menu.addItem (nextId++, f.getFileNameWithoutExtension());
-            presetFiles.add (f.getFullPathName());
-        }
-    }
+    FolderListing listing;
+    listing.matches = [extension] (const juce::String& name)
+    { return name.endsWithIgnoreCase (extension); };
+    addFolderItems (menu, root, listing, presetFiles);
 
     menu.addSeparator(); // JUCE drops a separator that follows another
     menu.addItem (openFolderId, "Open Preset Folder");
     menu.addItem (setFolderId, "Set Preset Folder");
     return menu;
+}
+
+void KaModPresetMenu::addFolderItems (juce::PopupMenu& menu, const juce::File& root, const FolderListing& listing, juce::StringArray& presetFiles)
+{
+    if (root == juce::File() || !root.isDirectory() || listing.matches == nullptr)
+        return;
+
+    const auto addFile = [&] (juce::PopupMenu& target, const juce::File& f)
+    {
+        const auto path = f.getFullPathName();
+        target.addItem (listing.firstId + presetFiles.size(), f.getFileNameWithoutExtension(), true, path == listing.currentFile);
+        presetFiles.add (path);
+    };
+
+    std::set<std::string> seen;
+    seen.insert (realPathOf (root));
+    juce::Array<juce::File> folders;
+    collectFolders (root, seen, folders, 0);
+    sortByPath (folders);
+
+    for (const auto& folder : folders)
+    {
+        juce::PopupMenu sub;
+        for (const auto& f : presetFilesIn (folder, listing.matches, true))
+            addFile (sub, f);
+        const bool enabled = !listing.disableEmptyFolders || sub.getNumItems() > 0;
+        menu.addSubMenu (folder.getFileName(), sub, enabled);
+    }
+
+    for (const auto& f : presetFilesIn (root, listing.matches, false))
+        addFile (menu, f);
 }
 
 int KaModPresetMenu::stepIndex (const juce::StringArray& presetFiles, const juce::String& currentFile, bool forward)
@@ -153,22 +161,49 @@ bool KaModPresetMenu::writeDocument (const juce::XmlElement& document, const juc
     return document.writeTo (file, juce::XmlElement::TextFormat());
 }
 
-bool KaModPresetMenu::writeOrTell (KaDialogPort& dialogs, juce::Component* owner, const juce::File& target, const DocumentMaker& makeDocument)
+namespace
 {
-    const auto document = makeDocument != nullptr ? makeDocument (target) : nullptr;
-    if (document != nullptr && writeDocument (*document, target))
-        return true;
-
-    dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, notSavedMessage, owner);
-    return false;
+KaModPresetMenu::Writer documentWriter (KaModPresetMenu::DocumentMaker makeDocument)
+{
+    return [makeDocument = std::move (makeDocument)] (const juce::File& target)
+    {
+        const auto document = makeDocument != nullptr ? makeDocument (target) : nullptr;
+        return document != nullptr && KaModPresetMenu::writeDocument (*document, target);
+        };
 }
+
+KaModPresetMenu::Finished onSuccess (std::function<void (const juce::File&)> onSaved)
+{
+    return [onSaved = std::move (onSaved)] (const juce::File& saved)
+    {
+        if (saved != juce::File() && onSaved != nullptr)
+            onSaved (saved);
+        };
+}
+
+void writeAndFinish (KaDialogPort& dialogs, juce::Component* owner, const juce::File& target, const KaModPresetMenu::Writer& write, const KaModPresetMenu::Finished& finished)
+{
+    const bool written = write != nullptr && write (target);
+    if (!written)
+        dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, KaModPresetMenu::notSavedMessage, owner);
+    if (finished != nullptr)
+        finished (written ? target : juce::File());
+}
+} // namespace
 
 void KaModPresetMenu::saveOver (KaDialogPort& dialogs, juce::Component* owner, const juce::File& target, DocumentMaker makeDocument, std::function<void (const juce::File&)> onSaved)
 {
-    dialogs.askOkCancel ({}, overwriteQuestion, owner, [&dialogs, owner, target, makeDocument = std::move (makeDocument), onSaved = std::move (onSaved)] (bool ok)
+    saveOverWith (dialogs, owner, target, documentWriter (std::move (makeDocument)), onSuccess (std::move (onSaved)));
+}
+
+void KaModPresetMenu::saveOverWith (KaDialogPort& dialogs, juce::Component* owner, const juce::File& target, Writer write, Finished finished)
+{
+    dialogs.askOkCancel ({}, overwriteQuestion, owner, [&dialogs, owner, target, write = std::move (write), finished = std::move (finished)] (bool ok)
                          {
-                             if (ok && writeOrTell (dialogs, owner, target, makeDocument) && onSaved != nullptr)
-                                 onSaved (target); });
+                             if (ok)
+                                 writeAndFinish (dialogs, owner, target, write, finished);
+                             else if (finished != nullptr)
+                                 finished (juce::File()); });
 }
 
 void KaModPresetMenu::saveAs (KaDialogPort& dialogs,
@@ -184,18 +219,41 @@ void KaModPresetMenu::saveAs (KaDialogPort& dialogs,
         return;
     }
 
-    dialogs.chooseSaveFile ("save preset as...", startFolder, "*" + extension, owner, [&dialogs, owner, extension, makeDocument = std::move (makeDocument), onSaved = std::move (onSaved)] (const juce::File& chosen)
+    saveAsWith (
+        dialogs,
+        owner,
+        startFolder,
+        "*" + extension,
+        [extension] (const juce::File& chosen)
+        { return withExtension (chosen, extension); },
+        documentWriter (std::move (makeDocument)),
+        onSuccess (std::move (onSaved)));
+}
+
+void KaModPresetMenu::saveAsWith (KaDialogPort& dialogs,
+                                  juce::Component* owner,
+                                  const juce::File& startFolder,
+                                  const juce::String& patterns,
+                                  std::function<juce::File (const juce::File& chosen)> targetFor,
+                                  Writer write,
+                                  Finished finished)
+{
+    dialogs.chooseSaveFile ("save preset as...", startFolder, patterns, owner, [&dialogs, owner, targetFor = std::move (targetFor), write = std::move (write), finished = std::move (finished)] (const juce::File& chosen)
                             {
         if (chosen == juce::File())
-            return;
-
-        const auto target = withExtension (chosen, extension);
-        if (target != chosen && target.exists())
         {
-            saveOver (dialogs, owner, target, makeDocument, onSaved);
+            if (finished != nullptr)
+                finished (juce::File());
             return;
         }
 
-        if (writeOrTell (dialogs, owner, target, makeDocument) && onSaved != nullptr)
-            onSaved (target); });
+        // The chooser has asked about its own path only.
+        const auto target = targetFor != nullptr ? targetFor (chosen) : chosen;
+        if (target != chosen && target.exists())
+        {
+            saveOverWith (dialogs, owner, target, write, finished);
+            return;
+        }
+
+        writeAndFinish (dialogs, owner, target, write, finished); });
 }

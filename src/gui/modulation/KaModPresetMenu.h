@@ -40,6 +40,20 @@ public:
         folder once, so a link loop cannot trap the scan. */
     [[nodiscard]] static juce::PopupMenu build (const juce::File& root, const juce::String& extension, juce::StringArray& presetFiles);
 
+    /** Which files a folder listing shows and how. */
+    struct FolderListing
+    {
+        std::function<bool (const juce::String& fileName)> matches; ///< the files listed
+        int firstId = firstFileId;                                  ///< item ID of presetFiles[0]
+        juce::String currentFile;                                   ///< its item is ticked (exact path)
+        bool disableEmptyFolders = false;
+    };
+
+    /** The folder part of build: one sub-menu per folder below `root`, then the files of `root`
+        itself, appended to `menu`; each file's path is appended to `presetFiles` and its item ID is
+        `listing.firstId` plus its index there. */
+    static void addFolderItems (juce::PopupMenu& menu, const juce::File& root, const FolderListing& listing, juce::StringArray& presetFiles);
+
     /** Index of `presetFiles` an arrow loads: the entry after (or before) `currentFile`, wrapping;
         the first (or last) when `currentFile` is not listed; 0 when it is empty or the list is. */
     [[nodiscard]] static int stepIndex (const juce::StringArray& presetFiles, const juce::String& currentFile, bool forward);
@@ -79,6 +93,26 @@ public:
                         DocumentMaker makeDocument,
                         std::function<void (const juce::File&)> onSaved);
 
-    /** Writes and reports a failure; used by saveOver and saveAs. */
-    static bool writeOrTell (KaDialogPort& dialogs, juce::Component* owner, const juce::File& target, const DocumentMaker& makeDocument);
+    /** Writes the preset to the given final file; false when it could not, the file untouched. */
+    using Writer = std::function<bool (const juce::File& target)>;
+
+    /** Runs once a save has ended, with the file written, or juce::File() when nothing was
+        (cancelled or failed). Not called when `owner` has gone meanwhile. */
+    using Finished = std::function<void (const juce::File& saved)>;
+
+    /** saveOver with any writer: asks "Overwrite existing file?", on OK writes, and tells the user
+        "Preset could not be saved" when the writer fails. */
+    static void saveOverWith (KaDialogPort& dialogs, juce::Component* owner, const juce::File& target, Writer write, Finished finished);
+
+    /** saveAs with any writer and naming rule: a save chooser titled "save preset as..." at
+        `startFolder` with `patterns`; `targetFor` turns the chosen path into the final one, and
+        when that differs from the chosen path and exists, "Overwrite existing file?" is asked
+        first. */
+    static void saveAsWith (KaDialogPort& dialogs,
+                            juce::Component* owner,
+                            const juce::File& startFolder,
+                            const juce::String& patterns,
+                            std::function<juce::File (const juce::File& chosen)> targetFor,
+                            Writer write,
+                            Finished finished);
 };
