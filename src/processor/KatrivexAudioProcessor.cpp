@@ -25,10 +25,12 @@ constexpr float inputBound = 1.0e5f;
 
 void replaceNonFinite (float* samples, int numSamples) noexcept
 {
+    // x - x is 0 exactly for finite x and NaN otherwise; written without branches so it vectorises.
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = samples[i];
-        samples[i] = std::isfinite (x) ? juce::jlimit (-inputBound, inputBound, x) : 0.0f;
+        const float bounded = std::min (std::max (x, -inputBound), inputBound);
+        samples[i] = x - x == 0.0f ? bounded : 0.0f;
     }
 }
 } // namespace
@@ -215,8 +217,9 @@ void KatrivexAudioProcessor::pushBypassHistory (const juce::AudioBuffer<float>& 
     {
         const float* in = buffer.getReadPointer (juce::jmin (ch, buffer.getNumChannels() - 1));
         float* history = bypassHistory.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            history[(bypassWritePosition + i) & mask] = in[i];
+        const int first = juce::jmin (numSamples, size - bypassWritePosition);
+        juce::FloatVectorOperations::copy (history + bypassWritePosition, in, first);
+        juce::FloatVectorOperations::copy (history, in + first, numSamples - first);
     }
     bypassWritePosition = (bypassWritePosition + numSamples) & mask;
 }
