@@ -255,14 +255,18 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     takeOverEngineLatency();
 
+    // The analysis copies feed the meters' snapshot alone, so only a block that fills one takes them.
+    const bool snapshotWanted = meterSnapshotRequested.load (std::memory_order_acquire);
+
     // The engine works on a stereo pair; a host buffer narrower than the layout only gets clipped.
     if (buffer.getNumChannels() >= 2)
     {
         juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
-        engine->process (juce::dsp::ProcessContextReplacing<float> (block), analysisBuffer);
+        juce::dsp::AudioBlock<float> noAnalysis;
+        engine->process (juce::dsp::ProcessContextReplacing<float> (block), snapshotWanted ? analysisBuffer : noAnalysis);
     }
 
-    if (meterSnapshotRequested.load (std::memory_order_acquire))
+    if (snapshotWanted)
     {
         const auto channels = juce::jmin (analysisBuffer.getNumChannels(), meterSnapshot.getNumChannels());
         const auto samples = juce::jmin (analysisBuffer.getNumSamples(), meterSnapshot.getNumSamples());
