@@ -1,6 +1,8 @@
 #include "fx/KaFxLib_FxSlotUnit.h"
 #include "fx/kaFx_FeedbackSaturation.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int reverbType = 11;
@@ -96,6 +98,7 @@ void KaFxLib_FxSlotUnit::prepare (juce::dsp::ProcessSpec spec)
     for (auto* unit : units)
         unit->lendSharedMemory (sharedMemory, workingRate);
     dirtyDelayLength = dirtyReverseLength = 0;
+    holdingForClear = false;
 
     dryBlock = juce::dsp::AudioBlock<float> (dryStorage, 2, (size_t) blockSize);
     dryBlock.clear();
@@ -266,10 +269,23 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
         // The reset clears the dry copy, so it runs before this block's copy is taken, not after.
         if (typeChanged)
         {
+            // A delay or modulation unit starts on memory that reads as silence. What earlier units
+            // wrote is cleared a share per block rather than all at once (9 MB at 192 kHz), and the
+            // slot stays as silent as at the end of the fade-out meanwhile.
+            if (type <= lastMemoryType && runningOn && !clearShare (clearSamplesPerFrame * (int) length))
+            {
+                holdingForClear = true;
+                block.clear();
+                lastOutputGain = 0.0f;
+                processedLastBlock = true;
+                return;
+            }
+
+            holdingForClear = false;
             typeChanged = false;
             reset();
             if (type <= lastMemoryType && runningOn)
-                clearMemoryFor (type);
+                units[type]->sharedMemoryCleared();
             units[type]->reset();
         }
 
@@ -369,6 +385,27 @@ void KaFxLib_FxSlotUnit::clearMemoryFor (int type) noexcept
                         juce::jmax (dirtyReverseLength, KaFxLib_SharedDelayMemory::reverseUse (type, workingRate)));
     dirtyDelayLength = dirtyReverseLength = 0;
     units[type]->sharedMemoryCleared();
+}
+
+bool KaFxLib_FxSlotUnit::clearShare (int budget) noexcept
+{
+    if (dirtyDelayLength == 0 && dirtyReverseLength == 0)
+        return true;
+
+    // From the top down, so that everything beyond the dirty lengths stays zero at every step.
+    const int channels = juce::jmax (1, sharedMemory.getNumChannels());
+    for (auto [dirty, reverse] : { std::pair{ &dirtyDelayLength, false }, std::pair{ &dirtyReverseLength, true } })
+    {
+        const int n = juce::jmin (*dirty, juce::jmax (1, budget / channels));
+        sharedMemory.clearRange (reverse, *dirty - n, *dirty);
+        *dirty -= n;
+        budget -= n * channels;
+        if (budget <= 0)
+            break;
+    }
+
+    // The unit starts with the next block, on memory that is zero throughout.
+    return false;
 }
 
 void KaFxLib_FxSlotUnit::clearTailsFor (int type) noexcept
