@@ -279,7 +279,7 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
             // A delay or modulation unit starts on memory that reads as silence. What earlier units
             // wrote is cleared a share per block rather than all at once (9 MB at 192 kHz), and the
             // slot stays as silent as at the end of the fade-out meanwhile.
-            if (type <= lastMemoryType && runningOn && !clearShare (clearSamplesPerFrame * (int) length))
+            if (type <= lastMemoryType && runningOn && !clearShare (type, clearSamplesPerFrame * (int) length))
             {
                 holdingForClear = true;
                 block.clear();
@@ -394,15 +394,25 @@ void KaFxLib_FxSlotUnit::clearMemoryFor (int type) noexcept
     units[type]->sharedMemoryCleared();
 }
 
-bool KaFxLib_FxSlotUnit::clearShare (int budget) noexcept
+int KaFxLib_FxSlotUnit::memoryLeftFor (int type) const noexcept
 {
-    if (dirtyDelayLength == 0 && dirtyReverseLength == 0)
+    // The reverse memory only the reverse delay reads; it clears what is left there when it starts.
+    return (KaFxLib_SharedDelayMemory::delayUse (type, workingRate) > 0 ? dirtyDelayLength : 0)
+           + (KaFxLib_SharedDelayMemory::reverseUse (type, workingRate) > 0 ? dirtyReverseLength : 0);
+}
+
+bool KaFxLib_FxSlotUnit::clearShare (int type, int budget) noexcept
+{
+    if (memoryLeftFor (type) == 0)
         return true;
 
     // From the top down, so that everything beyond the dirty lengths stays zero at every step.
     const int channels = juce::jmax (1, sharedMemory.getNumChannels());
+    const bool reverseToo = KaFxLib_SharedDelayMemory::reverseUse (type, workingRate) > 0;
     for (auto [dirty, reverse] : { std::pair{ &dirtyDelayLength, false }, std::pair{ &dirtyReverseLength, true } })
     {
+        if (reverse && !reverseToo)
+            break;
         const int n = juce::jmin (*dirty, juce::jmax (1, budget / channels));
         sharedMemory.clearRange (reverse, *dirty - n, *dirty);
         *dirty -= n;
@@ -411,7 +421,7 @@ bool KaFxLib_FxSlotUnit::clearShare (int budget) noexcept
             break;
     }
 
-    // The unit starts with the next block, on memory that is zero throughout.
+    // The unit starts with the next block, on memory that reads as zero wherever it reads.
     return false;
 }
 

@@ -69,13 +69,14 @@ public:
         earlier units wrote to be cleared (a share per block). */
     [[nodiscard]] bool isHoldingForClear() const noexcept { return holdingForClear; }
 
-    /** Samples per channel of the shared memories still to be cleared before a delay or
-        modulation unit may start. */
-    [[nodiscard]] int getMemoryLeftToClear() const noexcept { return dirtyDelayLength + dirtyReverseLength; }
+    /** Samples per channel of the shared memories still to be cleared before the selected delay or
+        modulation unit may start (what it reads: the delay memory, and for the reverse delay the
+        reverse memory too). */
+    [[nodiscard]] int getMemoryLeftToClear() const noexcept { return memoryLeftFor (runningType); }
 
     /** Samples of shared memory (all channels together) cleared per frame of audio while a new
-        unit waits: about 0.5 KiB per frame. */
-    static constexpr int clearSamplesPerFrame = 128;
+        unit waits: 384 bytes per frame. */
+    static constexpr int clearSamplesPerFrame = 96;
 
     /** The block size the slot works with (the prepared maximum, 1024 for 0). */
     [[nodiscard]] int getBlockSize() const noexcept { return blockSize; }
@@ -87,7 +88,8 @@ private:
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
     static void rampBlock (juce::dsp::AudioBlock<float> block, float from, float to) noexcept;
     void clearMemoryFor (int type) noexcept;
-    bool clearShare (int budget) noexcept;
+    bool clearShare (int type, int budget) noexcept;
+    [[nodiscard]] int memoryLeftFor (int type) const noexcept;
     void clearTailsFor (int type) noexcept;
 
     juce::SharedResourcePointer<KaFxLib_FxTypeInfo> typeInfo;

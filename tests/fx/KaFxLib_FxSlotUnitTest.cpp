@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 std::unique_ptr<kaFx_FxUnitBase> passThroughFactory (int)
@@ -331,6 +333,22 @@ struct SlotMemoryFixture : SlotFixture
             juce::FloatVectorOperations::fill (view.getWritePointer (ch), value, view.getNumSamples());
     }
 
+    // Zero wherever the unit of `type` reads.
+    bool readableIsZero (int type)
+    {
+        juce::AudioBuffer<float> views[2];
+        slot.getSharedMemory().makeDelayView (views[0], KaFxLib_SharedDelayMemory::delayUse (type, (float) rate));
+        slot.getSharedMemory().makeReverseView (views[1], KaFxLib_SharedDelayMemory::reverseUse (type, (float) rate));
+        for (auto& view : views)
+            for (int ch = 0; ch < view.getNumChannels(); ++ch)
+            {
+                auto range = juce::FloatVectorOperations::findMinAndMax (view.getReadPointer (ch), view.getNumSamples());
+                if (range.getStart() != 0.0f || range.getEnd() != 0.0f)
+                    return false;
+            }
+        return true;
+    }
+
     bool memoryIsZero() const
     {
         auto& memory = const_cast<SlotMemoryFixture*> (this)->slot.getSharedMemory();
@@ -395,7 +413,7 @@ TEST_F (SlotMemoryFixture, ChangingToADelayOrModulationTypeWhileOnClearsIt)
         fill (0.25f);
         set ("typ", (float) incoming);
         runUntilStarted(); // the running unit fades out, the memory is cleared, the new one starts
-        EXPECT_TRUE (memoryIsZero()) << "to type " << incoming;
+        EXPECT_TRUE (readableIsZero (incoming)) << "to type " << incoming;
     }
 }
 
@@ -508,38 +526,51 @@ TEST (SlotMemoryClearing, ANewDelayReadsOnlyZerosAndTheClearingIsSpread)
     ASSERT_FALSE (zeroUpTo (memory.getDelayMemory(), ring));
     ASSERT_FALSE (zeroUpTo (memory.getReverseMemory(), ring));
 
-    slot.parameterChanged ("fx1_typ", 0.0f);
-    int held = 0, blocks = 0;
-    bool checkedBeforeStart = false;
-    int left = slot.getMemoryLeftToClear();
-    for (; blocks < 20000; ++blocks)
+    // Selects `type` and runs until its unit has started; checks the waiting blocks on the way and,
+    // just before the start, that `zeroBeforeStart` holds. Returns the number of blocks held.
+    const auto switchTo = [&] (int type, const std::function<bool()>& zeroBeforeStart)
     {
-        runBlock();
-        const int nowLeft = slot.getMemoryLeftToClear();
-        if (!slot.isHoldingForClear())
+        slot.parameterChanged ("fx1_typ", (float) type);
+        int held = 0, blocks = 0;
+        bool checkedBeforeStart = false;
+        int left = slot.getMemoryLeftToClear();
+        for (; blocks < 20000; ++blocks)
         {
-            if (held > 0)
-                break; // the new unit has run this block
+            runBlock();
+            const int nowLeft = slot.getMemoryLeftToClear();
+            if (!slot.isHoldingForClear())
+            {
+                if (held > 0)
+                    break; // the new unit has run this block
+                left = nowLeft;
+                continue;
+            }
+
+            if (held++ > 0) // one held block to the next: a share at most
+                EXPECT_LE (left - nowLeft, KaFxLib_FxSlotUnit::clearSamplesPerFrame * block / 2 + 1) << "block " << blocks;
             left = nowLeft;
-            continue;
+            EXPECT_EQ (buffer.getMagnitude (0, block), 0.0f) << "a waiting slot is silent";
+
+            if (nowLeft == 0 && !checkedBeforeStart)
+            {
+                // The next block starts the new unit: everything it can read is zero by now.
+                EXPECT_TRUE (zeroBeforeStart()) << "type " << type;
+                checkedBeforeStart = true;
+            }
         }
 
-        ++held;
-        EXPECT_LE (left - nowLeft, KaFxLib_FxSlotUnit::clearSamplesPerFrame * block / 2 + 1) << "block " << blocks;
-        left = nowLeft;
-        ASSERT_EQ (buffer.getMagnitude (0, block), 0.0f) << "a waiting slot is silent";
+        EXPECT_TRUE (checkedBeforeStart) << "type " << type;
+        EXPECT_LT (blocks, 20000) << "the unit of type " << type << " starts";
+        return held;
+    };
 
-        if (nowLeft == 0 && !checkedBeforeStart)
-        {
-            // The next block starts the new unit: everything it can read is zero by now.
-            EXPECT_TRUE (zeroUpTo (memory.getDelayMemory(), ring));
-            EXPECT_TRUE (zeroUpTo (memory.getReverseMemory(), ring));
-            checkedBeforeStart = true;
-        }
-    }
-
-    EXPECT_TRUE (checkedBeforeStart);
-    EXPECT_GT (held, 100) << "spread over many blocks";
-    EXPECT_LT (blocks, 20000) << "the new unit starts";
+    // The simple delay reads the delay memory only; the reverse memory is left for the reverse
+    // delay, which clears it when it starts.
+    EXPECT_GT (switchTo (0, [&] { return zeroUpTo (memory.getDelayMemory(), ring) && !zeroUpTo (memory.getReverseMemory(), ring); }), 100)
+        << "spread over many blocks";
+    for (int b = 0; b < 200; ++b)
+        runBlock();
+    EXPECT_GT (switchTo (2, [&] { return zeroUpTo (memory.getDelayMemory(), ring) && zeroUpTo (memory.getReverseMemory(), ring); }), 100)
+        << "spread over many blocks";
 }
 } // namespace
