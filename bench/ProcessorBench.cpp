@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -183,5 +186,89 @@ void parameterRouting (benchmark::State& state)
 // at 48 kHz / 512 (4 % of a core), under 6 % of a core at 96 kHz / 64. Configuration 3 adds under 10 %
 // to configuration 0; configuration 4 shows the engine's own routing, 5 what JUCE's parameter layer costs
 // before any of the plug-in's code runs.
+// Blocks around an effect type change with the delay memory full: a reverse delay runs for 3.1 s,
+// then the simple delay is selected (the memory it reads is cleared while it waits), then the reverse
+// delay again. Each iteration repeats the whole run; a block's time is its least over the
+// iterations (the machine's own spikes fall out), in the running thread's CPU time. Reports the
+// median block of the steady run, the largest block from each switch to 1000 blocks after it, and the
+// largest of the blocks that cleared memory while the new unit waited.
+void typeChangeBlocks (benchmark::State& state)
+{
+    const double sampleRate = (double) state.range (0);
+    const int blockSize = (int) state.range (1);
+    constexpr int steadyBlocks = 2000, afterSwitch = 1000;
+
+    const auto threadSeconds = []
+    {
+        timespec now{};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+    };
+
+    std::vector<double> steady (steadyBlocks, 1.0e9), switching;
+    std::vector<bool> clearing; // per switching block: the slot was clearing, the new unit waiting
+    int heldBlocks = 0;
+    for (auto _ : state)
+    {
+        katest::TestProcessor testProcessor;
+        auto& processor = testProcessor.processor;
+        set (processor, benchrig::fxType (2, 0));
+        set (processor, { { "fx1_on", 1.0f } });
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        benchrig::NoiseLoop input (blockSize);
+        juce::MidiBuffer midi;
+        const auto timedBlock = [&]
+        {
+            input.next (buffer);
+            const double start = threadSeconds();
+            processor.processBlock (buffer, midi);
+            return threadSeconds() - start;
+        };
+
+        for (int b = 0; b < (int) (3.1 * sampleRate) / blockSize; ++b)
+            timedBlock();
+
+        for (auto& least : steady)
+            least = std::min (least, timedBlock());
+
+        size_t index = 0;
+        heldBlocks = 0;
+        for (const int type : { 0, 2 })
+        {
+            set (processor, benchrig::fxType (type, 0));
+            for (int b = 0; b < afterSwitch || processor.engine->getFxSlot (0)->isHoldingForClear(); ++b, ++index)
+            {
+                const double t = timedBlock();
+                const bool held = processor.engine->getFxSlot (0)->isHoldingForClear();
+                heldBlocks += held ? 1 : 0;
+                if (index < switching.size())
+                    switching[index] = std::min (switching[index], t);
+                else
+                    switching.push_back (t), clearing.push_back (held);
+            }
+        }
+    }
+
+    std::sort (steady.begin(), steady.end());
+    const double median = steady[steady.size() / 2];
+    double largest = 0.0, largestClearing = 0.0;
+    for (size_t i = 0; i < switching.size(); ++i)
+    {
+        largest = std::max (largest, switching[i]);
+        if (clearing[i])
+            largestClearing = std::max (largestClearing, switching[i]);
+    }
+    state.counters["steady_median_us"] = 1.0e6 * median;
+    state.counters["switch_largest_us"] = 1.0e6 * largest;
+    state.counters["switch_vs_median"] = largest / median;
+    state.counters["clearing_largest_us"] = 1.0e6 * largestClearing;
+    state.counters["clearing_vs_median"] = largestClearing / median;
+    state.counters["held_blocks"] = heldBlocks;
+}
+
 BENCHMARK (processor)->Apply (processorCases)->Unit (benchmark::kMicrosecond);
+BENCHMARK (typeChangeBlocks)->Args ({ 192000, 64 })->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (parameterRouting)->Unit (benchmark::kMicrosecond);

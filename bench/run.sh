@@ -84,6 +84,13 @@ for rate, block, pct_budget in ((48000, 512, 4.0), (96000, 64, 6.0)):
         routing_ns = medians[routing]["ns_per_change"]
         out.append(f"| of which the routing alone (every ID at its own value, tables warm) | {rate} / {block} | +{100 * routing_ns * 610 / block_ns:.1f} %, {routing_ns:.1f} ns per change | | |")
 
+switch = next((r for name, r in medians.items() if name.startswith("typeChangeBlocks/192000/64")), None)
+if switch is not None:
+    figure = (f"clearing blocks up to {switch['clearing_vs_median']:.2f} x the median block ({switch['steady_median_us']:.1f} us); "
+              f"the new unit's first block {switch['switch_vs_median']:.2f} x (cold caches); {switch['held_blocks']:.0f} blocks held")
+    out.append(f"| Largest block under an effect type change with the delay memory full | 192000 / 64 | {figure} | 1.5 x a normal block | "
+               f"{'yes' if switch['clearing_vs_median'] <= 1.5 else 'no'} |")
+
 out.append("\n## Resident memory added by one instance\n")
 out.append("| Rate | Block | Constructed (MiB) | After prepareToPlay (MiB) | After 1 s of audio (MiB) | Second instance, prepared (MiB) |")
 out.append("| --- | --- | --- | --- | --- | --- |")

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -26,6 +27,7 @@ struct Case
 {
     juce::String name;
     benchrig::Settings settings;
+    std::vector<std::pair<int, benchrig::Settings>> changes = {}; // settings written before block N
 };
 
 std::vector<Case> cases()
@@ -56,17 +58,53 @@ std::vector<Case> cases()
         s.insert (s.end(), modulated.begin(), modulated.end());
         list.push_back ({ "fx" + juce::String (type), s });
     }
+
+    // The other three sources: a step sequencer and an envelope follower, then the multi-point
+    // envelope beside an LFO, each listened to by the busy SVF's depths.
+    for (const auto& [name, first, second] : { std::tuple{ "mod-seq-envf", 2, 3 }, std::tuple{ "mod-mpenv-lfo", 4, 0 } })
+    {
+        auto s = benchrig::filterMode (0);
+        const auto a = benchrig::modSource (first, 0, 0);
+        const auto b = benchrig::modSource (second, 1, 0);
+        s.insert (s.end(), a.begin(), a.end());
+        s.insert (s.end(), b.begin(), b.end());
+        list.push_back ({ name, s });
+    }
+
+    // Slots idle at first, a depth turned up mid-run.
+    {
+        auto s = benchrig::modSource (2, 0, 0);
+        const auto b = benchrig::modSource (3, 1, 0);
+        s.insert (s.end(), b.begin(), b.end());
+        list.push_back ({ "mod-idle-then-heard", s, { { 60, { { "svf_cf_mod1", 0.8f }, { "svf_reso_mod2", 0.7f } } } } });
+    }
+
+    // The output limiter resting, working and letting go.
+    list.push_back ({ "limiter", { { "in_lev", 0.5f } }, { { 60, { { "in_lev", 1.0f } } }, { 120, { { "in_lev", 0.5f } } } } });
+
+    // Effect type changes while the delay memory is full.
+    {
+        auto s = benchrig::fxType (0, 0);
+        s.emplace_back ("fx1_on", 1.0f);
+        list.push_back ({ "fx-switch", s, { { 60, benchrig::fxType (2, 0) }, { 110, benchrig::fxType (4, 0) }, { 140, benchrig::fxType (0, 0) } } });
+    }
     return list;
 }
 
 std::vector<float> render (const Case& c, const juce::File& scratch)
 {
     KatrivexAudioProcessor processor (DozeruVettingState::Locations{ scratch.getChildFile ("config/KA-Trivex.ini"), scratch.getChildFile ("data") });
-    for (const auto& [id, value] : c.settings)
-        if (auto* parameter = processor.parameterState->getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        else
-            std::fprintf (stderr, "%s: no parameter %s\n", c.name.toRawUTF8(), id.toRawUTF8());
+    const auto apply = [&] (const benchrig::Settings& settings)
+    {
+        for (const auto& [id, value] : settings)
+            if (auto* parameter = processor.parameterState->getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            else
+                std::fprintf (stderr, "%s: no parameter %s\n", c.name.toRawUTF8(), id.toRawUTF8());
+    };
+    apply (c.settings);
+    for (int slot = 0; slot < 2; ++slot)
+        processor.engine->getModManager()->getEngine (slot, 4)->setTable (benchrig::envelopeTable());
 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
@@ -78,6 +116,9 @@ std::vector<float> render (const Case& c, const juce::File& scratch)
     out.reserve ((size_t) (2 * blockSize * numBlocks));
     for (int b = 0; b < numBlocks; ++b)
     {
+        for (const auto& [at, settings] : c.changes)
+            if (at == b)
+                apply (settings);
         noise.next (buffer);
         processor.processBlock (buffer, midi);
         for (int ch = 0; ch < 2; ++ch)

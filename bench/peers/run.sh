@@ -23,8 +23,11 @@ if command -v valgrind >/dev/null; then
         frames=$(valgrind --tool=callgrind --collect-atstart=no '--toggle-collect=*measuredBlocks*' \
             --callgrind-out-file="$out" "$bench" "$lv2" "$uri" --count "$1" "$2" --block "$3" 2>/dev/null | tail -n 1)
         if [ "$frames" != "skip" ] && [ -s "$out" ]; then
-            printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" \
-                "$(awk -v f="$frames" '/^totals:/ { printf "%.1f", $2 / f }' "$out")"
+            # Our side also gets the plug-in's own share: everything below its processBlock.
+            own=$(callgrind_annotate --inclusive=yes "$out" 2>/dev/null \
+                | awk -v f="$frames" '/KatrivexAudioProcessor::processBlock\(/ { gsub(",", "", $1); printf "%.1f", $1 / f; exit }')
+            printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" \
+                "$(awk -v f="$frames" '/^totals:/ { printf "%.1f", $2 / f }' "$out")" "${own:-0}"
         fi
         rm -f "$out"
     }
@@ -42,10 +45,11 @@ python3 - "$times" "$counts" >build/peer-results.md <<'PY'
 import sys
 
 times_path, counts_path = sys.argv[1:]
-counts = {}
+counts, own = {}, {}
 for line in open(counts_path):
-    pair, side, block, per_frame = line.rstrip("\n").split("\t")
+    pair, side, block, per_frame, own_per_frame = line.rstrip("\n").split("\t")
     counts[(pair, side, int(block))] = float(per_frame)
+    own[(pair, side, int(block))] = float(own_per_frame)
 
 out = ["## Against the open peers\n"]
 out.append("Our LV2 build and a peer from Debian's `calf-plugins` (at its defaults) in one JUCE LV2 host, "
@@ -71,6 +75,11 @@ if small and large:
     fixed = (small - large) / (1.0 / 32 - 1.0 / 512)
     out.append(f"\nFixed cost per block of our defaults through the LV2 host (plug-in and JUCE's LV2 layers): "
                f"{fixed:.0f} instructions ({small:.0f} per frame at 32-frame blocks, {large:.0f} at 512).")
+    own_small, own_large = own.get(("defaults", "ours", 32)), own.get(("defaults", "ours", 512))
+    if own_small and own_large:
+        own_fixed = (own_small - own_large) / (1.0 / 32 - 1.0 / 512)
+        out.append(f"Of it the plug-in's own block work (everything below its processBlock): {own_fixed:.0f} "
+                   f"instructions per block (budget 2000; {own_small:.0f} per frame at 32-frame blocks, {own_large:.0f} at 512).")
 print("\n".join(out))
 PY
 echo "Wrote build/peer-results.md"

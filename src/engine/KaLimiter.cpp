@@ -89,19 +89,54 @@ void KaLimiter::process (const juce::dsp::ProcessContextReplacing<float>& contex
         processChunk (block.getSubBlock ((size_t) start, (size_t) juce::jmin (chunkSize, numSamples - start)), numChannels);
 }
 
+bool KaLimiter::peakWithin (const juce::dsp::AudioBlock<float>& block, int numChannels, int n, float limit) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer ((size_t) ch), n);
+        if (!(range.getStart() >= -limit && range.getEnd() <= limit))
+            return false;
+    }
+    return true;
+}
+
+void KaLimiter::delaySamples (float* line, float* data, int n) noexcept
+{
+    // In runs where neither the write nor the read position wraps and no read meets a write of the
+    // same run, so each run is a plain exchange the compiler vectorises.
+    int w = writeIndex;
+    for (int i = 0; i < n;)
+    {
+        const int r = (w - lookAhead) & indexMask;
+        int run = juce::jmin (n - i, indexMask + 1 - w, indexMask + 1 - r);
+        if (lookAhead > 0)
+            run = juce::jmin (run, lookAhead);
+
+        float* __restrict out = data + i;
+        float* __restrict into = line + w;
+        const float* __restrict from = line + r;
+        if (lookAhead == 0)
+            for (int j = 0; j < run; ++j)
+                into[j] = out[j];
+        else
+            for (int j = 0; j < run; ++j)
+            {
+                const float x = out[j];
+                out[j] = from[j];
+                into[j] = x;
+            }
+
+        i += run;
+        w = (w + run) & indexMask;
+    }
+}
+
 void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int numChannels) noexcept
 {
     const int n = (int) block.getNumSamples();
     float* const detector = detectorBuffer.getChannelPointer (0);
     float* const magnitude = magnitudeBuffer.getChannelPointer (0);
     float* const gain = gainBuffer.getChannelPointer (0);
-
-    kavec::abs (block.getChannelPointer (0), detector, n);
-    for (int ch = 1; ch < numChannels; ++ch)
-    {
-        kavec::abs (block.getChannelPointer ((size_t) ch), magnitude, n);
-        kavec::maximum (detector, magnitude, detector, n);
-    }
 
     // The envelope never leaves [ceiling, largest]; if it did, start again from the ceiling rather
     // than from 0, which would turn the gain into a large boost.
@@ -111,14 +146,8 @@ void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int num
     const float attackCoefficient = attack.getCoefficient();
     const float releaseCoefficient = release.getCoefficient();
 
-    for (int i = 0; i < n; ++i)
+    const auto pushPeak = [&] (float x)
     {
-        float x = detector[i];
-        if (!(x > ceiling)) // also catches NaN
-            x = ceiling;
-        else if (x > largestDetectorValue)
-            x = largestDetectorValue;
-
         // Held peak: the largest value among this sample and the look-ahead before it, i.e. among
         // everything still waiting in the delay line.
         while (peakCount > 0 && sampleTime - peakTimes[peakFront] > (juce::uint32) lookAhead)
@@ -137,27 +166,51 @@ void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int num
         ++sampleTime;
 
         heldPeak = peakValues[peakFront];
+    };
 
-        const float k = heldPeak > envelope ? attackCoefficient : releaseCoefficient;
-        envelope = heldPeak + k * (envelope - heldPeak);
-        gain[i] = ceiling / envelope;
+    // Nothing above the ceiling, in the chunk or still held, and the envelope resting on it: every
+    // sample then renews one held entry at the ceiling and the gain is exactly 1.
+    const bool resting = n > 0 && lookAhead >= 1 && envelope == ceiling
+                         && (peakCount == 0 || peakValues[peakFront] <= ceiling)
+                         && peakWithin (block, numChannels, n, ceiling);
+
+    if (resting)
+    {
+        pushPeak (ceiling);
+        for (int i = 1; i < n; ++i)
+            peakTimes[peakFront] = sampleTime++;
+    }
+    else
+    {
+        kavec::abs (block.getChannelPointer (0), detector, n);
+        for (int ch = 1; ch < numChannels; ++ch)
+        {
+            kavec::abs (block.getChannelPointer ((size_t) ch), magnitude, n);
+            kavec::maximum (detector, magnitude, detector, n);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            float x = detector[i];
+            if (!(x > ceiling)) // also catches NaN
+                x = ceiling;
+            else if (x > largestDetectorValue)
+                x = largestDetectorValue;
+
+            pushPeak (x);
+
+            const float k = heldPeak > envelope ? attackCoefficient : releaseCoefficient;
+            envelope = heldPeak + k * (envelope - heldPeak);
+            gain[i] = ceiling / envelope;
+        }
     }
 
     // Written before read, so the read is exactly `lookAhead` samples old (the current one at 0).
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        float* const line = delayLine.getChannelPointer ((size_t) ch);
-        float* const data = block.getChannelPointer ((size_t) ch);
-        int w = writeIndex;
-
-        for (int i = 0; i < n; ++i)
-        {
-            line[w] = data[i];
-            data[i] = line[(w - lookAhead) & indexMask];
-            w = (w + 1) & indexMask;
-        }
-
-        kavec::multiply (data, gain, data, n);
+        delaySamples (delayLine.getChannelPointer ((size_t) ch), block.getChannelPointer ((size_t) ch), n);
+        if (!resting)
+            kavec::multiply (block.getChannelPointer ((size_t) ch), gain, block.getChannelPointer ((size_t) ch), n);
     }
 
     writeIndex = (writeIndex + n) & indexMask;

@@ -131,6 +131,21 @@ void KaMod_EnvF::parameterChanged (const juce::String& id, float value)
 void KaMod_EnvF::process (float* out, const Context& context, bool playing, float ppq, int numSamples) noexcept
 {
     juce::ignoreUnused (playing, ppq);
+    run<true> (out, context, numSamples);
+}
+
+void KaMod_EnvF::advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept
+{
+    juce::ignoreUnused (playing, ppq);
+    run<false> (scratch, context, numSamples);
+}
+
+// The detector runs either way: its filters and envelope follow the input, so skipping them would
+// leave the slot out of step when a depth turns up. Unheard, only the scaling is left out, unless
+// the display wants the block's peak.
+template <bool renderSamples>
+void KaMod_EnvF::run (float* out, const Context& context, int numSamples) noexcept
+{
 
     const int n = std::min (numSamples, (int) scratch.getNumSamples());
     if (n <= 0)
@@ -196,11 +211,17 @@ void KaMod_EnvF::process (float* out, const Context& context, bool playing, floa
     }
     envelope = (env >= -1.0e-8f && env <= 1.0e-8f) ? 0.0f : env;
 
-    kavec::multiplyByScalar (out, gainRamp.getNextValue(), out, n);
-    kavec::clip (out, 0.0f, 1.0f, out, n);
-    kavec::multiplyByScalar (out, levelRamp.getNextValue(), out, n);
+    const float gain = gainRamp.getNextValue();
+    const float level = levelRamp.getNextValue();
+    const bool publish = publishFlag.exchange (false, std::memory_order_relaxed);
+    if (renderSamples || publish)
+    {
+        kavec::multiplyByScalar (out, gain, out, n);
+        kavec::clip (out, 0.0f, 1.0f, out, n);
+        kavec::multiplyByScalar (out, level, out, n);
+    }
 
-    if (publishFlag.exchange (false, std::memory_order_relaxed))
+    if (publish)
     {
         // A tiny offset makes consecutive publications differ, so listeners hear about each one.
         const auto r = (juce::uint32) random.nextInt();

@@ -18,6 +18,7 @@ public:
     void reset() override;
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void process (float* out, const Context& context, bool playing, float ppq, int numSamples) noexcept override;
+    void advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept override;
 
     /** Own IDs in order: "_envf_hp", "_envf_lp", "_envf_atk", "_envf_rel", "_envf_gn", "_envf_lev", all 0..1. */
     void parameterChanged (const juce::String& id, float value) override;
@@ -29,6 +30,9 @@ public:
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
 private:
+    template <bool renderSamples>
+    void run (float* out, const Context& context, int numSamples) noexcept;
+
     void applyTargets() noexcept;
     static float coefficientFor (float seconds, double sampleRate) noexcept;
 

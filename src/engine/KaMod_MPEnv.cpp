@@ -180,6 +180,18 @@ void KaMod_MPEnv::setTableFromString (const juce::String& text)
 void KaMod_MPEnv::process (float* out, const Context& context, bool playing, float ppq, int numSamples) noexcept
 {
     juce::ignoreUnused (context);
+    run<true> (out, playing, ppq, numSamples);
+}
+
+void KaMod_MPEnv::advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept
+{
+    juce::ignoreUnused (context);
+    run<false> (scratch, playing, ppq, numSamples);
+}
+
+template <bool renderSamples>
+void KaMod_MPEnv::run (float* out, bool playing, float ppq, int numSamples) noexcept
+{
 
     // Take a new table only when the message thread is not writing one; otherwise next block.
     if (tableChanged.load (std::memory_order_acquire) && tableLock.tryEnter())
@@ -205,9 +217,16 @@ void KaMod_MPEnv::process (float* out, const Context& context, bool playing, flo
         if (phase > 1.0f)
             phase -= 1.0f;
 
-        const float a = juce::jlimit (0.0f, playScale, phase * playScale);
-        const int j = std::min ((int) a, tableSize - 1);
-        out[i] = table[j] + (a - (float) j) * (table[j + 1] - table[j]);
+        if constexpr (renderSamples)
+        {
+            const float a = juce::jlimit (0.0f, playScale, phase * playScale);
+            const int j = std::min ((int) a, tableSize - 1);
+            out[i] = table[j] + (a - (float) j) * (table[j + 1] - table[j]);
+        }
+        else
+        {
+            juce::ignoreUnused (out, table);
+        }
     }
 
     while (phase > 1.0f)

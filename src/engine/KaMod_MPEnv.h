@@ -21,6 +21,7 @@ public:
     void setBpm (float bpm) override;
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void process (float* out, const Context& context, bool playing, float ppq, int numSamples) noexcept override;
+    void advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept override;
 
     /** Own IDs in order: "_mpenv_frate" (0..1), "_mpenv_srate" (division 0..27), "_mpenv_sync" (0/1). */
     void parameterChanged (const juce::String& id, float value) override;
@@ -42,6 +43,9 @@ public:
     [[nodiscard]] float getIncrement() const noexcept { return phasor.increment; }
 
 private:
+    template <bool renderSamples>
+    void run (float* out, bool playing, float ppq, int numSamples) noexcept;
+
     void updateRate() noexcept;
     void storeTable (const float* values) noexcept;
 

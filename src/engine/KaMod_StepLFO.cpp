@@ -143,7 +143,18 @@ KaMod_StepLFO::Latched KaMod_StepLFO::latch (int step, float mainIncrement) cons
 void KaMod_StepLFO::process (float* out, const Context& context, bool playing, float ppq, int numSamples) noexcept
 {
     juce::ignoreUnused (context);
+    run<true> (out, playing, ppq, numSamples);
+}
 
+void KaMod_StepLFO::advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept
+{
+    juce::ignoreUnused (context);
+    run<false> (scratch, playing, ppq, numSamples);
+}
+
+template <bool renderSamples>
+void KaMod_StepLFO::run (float* out, bool playing, float ppq, int numSamples) noexcept
+{
     if (beginBlock (out, playing, ppq, numSamples))
         return;
 
@@ -172,7 +183,7 @@ void KaMod_StepLFO::process (float* out, const Context& context, bool playing, f
             stepChanged = true;
         }
 
-        out[i] = renderStep (stepPhase, current.increment, current.wave, current.on, current.level);
+        out[i] = stepSample<renderSamples> (stepPhase, current.increment, current.wave, current.on, current.level, i == numSamples - 1);
     }
 
     endBlock (cyclePhase, stepPhase, out, numSamples, stepChanged);

@@ -19,6 +19,7 @@ public:
     /** Restarts the pattern: the next playing sample starts a step at wave phase 0. */
     void reset() override;
     void process (float* out, const Context& context, bool playing, float ppq, int numSamples) noexcept override;
+    void advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept override;
 
     /** "_slfo_spd" (0..24), "_slfo_start", "_slfo_size" (0..15), "_slfo_stepratemode" (0/1),
         "_slfo_swg" (0..1), and per step j "_slfo_w"j (0..12), "_slfo_vl"j (0..1), "_slfo_m1_r"j
@@ -28,6 +29,9 @@ public:
     [[nodiscard]] int getCycleCount() const noexcept { return cycleCount; }
 
 private:
+    template <bool renderSamples>
+    void run (float* out, bool playing, float ppq, int numSamples) noexcept;
+
     struct Latched
     {
         int wave = 0;

@@ -77,7 +77,18 @@ void KaMod_StepSEQ::parameterChanged (const juce::String& id, float value)
 void KaMod_StepSEQ::process (float* out, const Context& context, bool playing, float ppq, int numSamples) noexcept
 {
     juce::ignoreUnused (context);
+    run<true> (out, playing, ppq, numSamples);
+}
 
+void KaMod_StepSEQ::advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept
+{
+    juce::ignoreUnused (context);
+    run<false> (scratch, playing, ppq, numSamples);
+}
+
+template <bool renderSamples>
+void KaMod_StepSEQ::run (float* out, bool playing, float ppq, int numSamples) noexcept
+{
     if (beginBlock (out, playing, ppq, numSamples))
         return;
 
@@ -121,7 +132,7 @@ void KaMod_StepSEQ::process (float* out, const Context& context, bool playing, f
             stepChanged = true;
         }
 
-        out[i] = renderStep (stepPhase, stepIncrement, wave, on, level);
+        out[i] = stepSample<renderSamples> (stepPhase, stepIncrement, wave, on, level, i == numSamples - 1);
     }
 
     endBlock (cyclePhase, stepPhase, out, numSamples, stepChanged);

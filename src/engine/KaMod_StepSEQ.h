@@ -18,6 +18,7 @@ public:
     /** Restarts the pattern from the song position; the sounding step is kept for the random walk. */
     void reset() override;
     void process (float* out, const Context& context, bool playing, float ppq, int numSamples) noexcept override;
+    void advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept override;
 
     /** Own IDs in order: "_sseq_dir" (0..5), "_sseq_spd" (0..24), "_sseq_start", "_sseq_size" (0..15),
         "_sseq_swg" (0..1); then `stepParamMap` positions 0..47 (wave, level, on; 16 each). */
@@ -27,6 +28,9 @@ public:
     void updateStepRate() noexcept;
 
 private:
+    template <bool renderSamples>
+    void run (float* out, bool playing, float ppq, int numSamples) noexcept;
+
     void updateRates() noexcept override { updateStepRate(); }
 
     std::atomic<int> direction{ 0 };

@@ -68,6 +68,20 @@ protected:
         return on ? level * waveTables[(size_t) wave].processSampleUnchecked (stepPhase) : 0.0f;
     }
 
+    /** One sample of a step's wave where nobody listens: the phase moves as in `renderStep`, and
+        only the block's last sample (kept for a stopped transport) is looked up. */
+    template <bool renderSamples>
+    float stepSample (float& stepPhase, float increment, int wave, bool on, float level, bool last) const noexcept
+    {
+        if (renderSamples || last)
+            return renderStep (stepPhase, increment, wave, on, level);
+
+        stepPhase += increment;
+        while (stepPhase > 1.0f)
+            stepPhase -= 1.0f;
+        return 0.0f;
+    }
+
     /** Stores the phases, keeps the last output and shows the sounding step if it changed. */
     void endBlock (float cyclePhase, float stepPhase, const float* out, int numSamples, bool stepChanged) noexcept;
 

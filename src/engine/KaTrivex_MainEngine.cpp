@@ -212,6 +212,7 @@ void KaTrivex_MainEngine::prepare (double sampleRate, int maximumBlockSize, int 
     outputGain.setGainLinear (0.0f);
     inputGain.prepare (spec);
     outputGain.prepare (spec);
+    inputGainDb = outputGainDb = std::numeric_limits<float>::quiet_NaN();
 
     filterDryStorage.free();
     filterDryBlock = juce::dsp::AudioBlock<float> (filterDryStorage, (size_t) juce::jmax (1, channels), (size_t) maxBlock);
@@ -516,8 +517,7 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
         modManager->setSlotListened (slot, isModSlotListened (slot));
     modManager->process (modBuffer, context, transport.playing, transport.ppq, n);
 
-    inputGain.setGainDecibels (inputLevelDb.load());
-    inputGain.process (context);
+    applyLevel (inputGain, inputLevelDb.load(), inputGainDb, context);
 
     // Analysis input, as far as the analysis block reaches.
     const auto analysisLength = analysis.getNumSamples() > analysisOffset
@@ -612,8 +612,7 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     fxSlots[first]->process (context, n);
     fxSlots[1 - first]->process (context, n);
 
-    outputGain.setGainDecibels (outputLevelDb.load());
-    outputGain.process (context);
+    applyLevel (outputGain, outputLevelDb.load(), outputGainDb, context);
 
     if (limiterOnChanged.exchange (false))
         limiter.reset();
@@ -633,6 +632,19 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
         block.multiplyBy (nextBlockValue (outputFade));
 
     copyToAnalysis (2);
+}
+
+void KaTrivex_MainEngine::applyLevel (juce::dsp::Gain<float>& gain, float decibels, float& lastDecibels, const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    if (decibels != lastDecibels)
+    {
+        lastDecibels = decibels;
+        gain.setGainDecibels (decibels);
+    }
+
+    // Resting at unity it would only multiply by 1.
+    if (gain.isSmoothing() || gain.getGainLinear() != 1.0f)
+        gain.process (context);
 }
 
 void KaTrivex_MainEngine::processAmpPan (const juce::dsp::ProcessContextReplacing<float>& context, const juce::AudioBuffer<float>& modulation, int numSamples) noexcept

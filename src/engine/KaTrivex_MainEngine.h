@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <vector>
 
 /** The audio engine: runs the whole signal chain on each block (tempo and transport, modulation,
@@ -130,6 +131,10 @@ private:
     std::unique_ptr<KaTrivex_Eq> eq;
     std::unique_ptr<KaTrivex_Amp> amp;
     juce::dsp::Gain<float> inputGain, outputGain;
+    float inputGainDb = 0.0f, outputGainDb = 0.0f; // what the two gains were last set to
+
+    /** Sets `gain` to `decibels` when that moved and runs it unless it rests at unity. */
+    static void applyLevel (juce::dsp::Gain<float>& gain, float decibels, float& lastDecibels, const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
     juce::AudioBuffer<float> modBuffer;
     juce::AudioBuffer<float> modTargetBuffer;
     KaLimiter limiter;

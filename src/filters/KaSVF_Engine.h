@@ -26,15 +26,31 @@ public:
 private:
     friend class KaSVF_EngineBase;
 
-    /** One sample of channel ch through the core. */
-    void tick (int ch, float x, float& low, float& band, float& high) noexcept
+    /** `numSamples` samples of each channel through the core, in place. */
+    template <int numChannels>
+    void runSegment (float* left, float* right, int numSamples) noexcept
     {
-        const float e = x - z2[ch];
-        band = a1[ch] * z1[ch] + a2[ch] * e;
-        low = z2[ch] + a2[ch] * z1[ch] + a3[ch] * e;
-        z1[ch] = 2.0f * band - z1[ch];
-        z2[ch] = 2.0f * low - z2[ch];
-        high = x - k * band - low;
+        const kasvf::ModeGains mix = gains;
+        float* const data[2] = { left, right };
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float* const x = data[ch];
+            const float c1 = a1[ch], c2 = a2[ch], c3 = a3[ch], damping = k;
+            float s1 = z1[ch], s2 = z2[ch];
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float in = x[i];
+                const float e = in - s2;
+                const float band = c1 * s1 + c2 * e;
+                const float low = s2 + c2 * s1 + c3 * e;
+                s1 = 2.0f * band - s1;
+                s2 = 2.0f * low - s2;
+                const float high = in - damping * band - low;
+                x[i] = mix.lp * low + mix.bp * band + mix.hp * high;
+            }
+            z1[ch] = s1;
+            z2[ch] = s2;
+        }
     }
 
     float k = 1.74f;

@@ -26,14 +26,29 @@ public:
 private:
     friend class KaSVF_EngineBase;
 
-    /** One sample of channel ch through the core. */
-    void tick (int ch, float x, float& low, float& band, float& high) noexcept
+    /** `numSamples` samples of each channel through the core, in place. */
+    template <int numChannels>
+    void runSegment (float* left, float* right, int numSamples) noexcept
     {
-        high = (x - 2.0f * R * z1[ch] - g[ch] * z1[ch] - z2[ch]) * h[ch];
-        band = g[ch] * high + z1[ch];
-        z1[ch] = band + g[ch] * high;
-        low = g[ch] * band + z2[ch];
-        z2[ch] = low + g[ch] * band;
+        const kasvf::ModeGains mix = gains;
+        float* const data[2] = { left, right };
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float* const x = data[ch];
+            const float gc = g[ch], hc = h[ch], r = R;
+            float s1 = z1[ch], s2 = z2[ch];
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float high = (x[i] - 2.0f * r * s1 - gc * s1 - s2) * hc;
+                const float band = gc * high + s1;
+                s1 = band + gc * high;
+                const float low = gc * band + s2;
+                s2 = low + gc * band;
+                x[i] = mix.lp * low + mix.bp * band + mix.hp * high;
+            }
+            z1[ch] = s1;
+            z2[ch] = s2;
+        }
     }
 
     float R = 0.9855f;

@@ -7,6 +7,7 @@ KaSVF_EngineBase::KaSVF_EngineBase()
                            0.0f,
                            1.0f,
                            128);
+    forgetCoefficients();
 }
 
 void KaSVF_EngineBase::prepare (double newSampleRate) noexcept
@@ -19,6 +20,7 @@ void KaSVF_EngineBase::prepare (double newSampleRate) noexcept
 void KaSVF_EngineBase::reset() noexcept
 {
     smoothed = 0.0f;
+    forgetCoefficients();
     z1[0] = z1[1] = z2[0] = z2[1] = 0.0f;
 }
 

@@ -2,7 +2,9 @@
 
 #include "filters/KaSVF_Shared.h"
 
+#include <array>
 #include <atomic>
+#include <limits>
 
 /** State, cutoff glide and block loop shared by the two stereo state-variable cores. A core
     derives from this, befriends it and supplies `dampingForResonance`, `updateCoefficients` and
@@ -51,28 +53,63 @@ protected:
         const float target = cutoff.load (std::memory_order_relaxed);
         countdown = 0;
 
-        float* data[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
+        float* left = block.getChannelPointer (0);
+        if (numChannels > 1)
+            runBlock<Core, 2> (core, left, block.getChannelPointer (1), numSamples, target, damping, mode, offsetOctaves, cutoffMod);
+        else
+            runBlock<Core, 1> (core, left, nullptr, numSamples, target, damping, mode, offsetOctaves, cutoffMod);
+    }
 
-        for (int j = 0; j < numSamples; ++j)
+    /** The sample loop in runs that share one set of coefficients: the cutoff glide, which only
+        the coefficient updates read, runs ahead over a run, then the core filters it with its
+        coefficients and states held in registers. */
+    template <typename Core, int numChannels>
+    void runBlock (Core& core, float* left, float* right, int numSamples, float target, float damping, float mode, float offsetOctaves, const float* cutoffMod) noexcept
+    {
+        float s = smoothed;
+        const float a = alpha;
+        const auto glide = [&] (int j)
         {
             const float d = cutoffMod != nullptr ? cutoffMod[j / 2] : 0.0f;
-            smoothed += (juce::jlimit (0.0f, 1.0f, target + d) - smoothed) * alpha;
+            s += (juce::jlimit (0.0f, 1.0f, target + d) - s) * a;
+        };
 
+        // Unmodulated, a glide that no longer moves (it stalls within rounding of the target) stays put.
+        const bool settled = cutoffMod == nullptr && s + (juce::jlimit (0.0f, 1.0f, target) - s) * a == s;
+
+        for (int j = 0; j < numSamples;)
+        {
+            if (!settled)
+                glide (j);
             if (countdown-- <= 1)
             {
                 countdown = kasvf::coefficientInterval;
-                core.updateCoefficients (smoothed, damping, offsetOctaves);
-                updateModeGains (mode);
+                // The same inputs give the same coefficients.
+                if (s != coefficientsFor[0] || damping != coefficientsFor[1] || offsetOctaves != coefficientsFor[2] || mode != coefficientsFor[3])
+                {
+                    core.updateCoefficients (s, damping, offsetOctaves);
+                    updateModeGains (mode);
+                    coefficientsFor = { s, damping, offsetOctaves, mode };
+                }
             }
 
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                float low = 0.0f, band = 0.0f, high = 0.0f;
-                core.tick (ch, data[ch][j], low, band, high);
-                data[ch][j] = gains.lp * low + gains.bp * band + gains.hp * high;
-            }
+            // The samples after j up to the next update keep these coefficients.
+            const int run = juce::jmin (numSamples - j, juce::jmax (1, countdown));
+            if (!settled)
+                for (int i = 1; i < run; ++i)
+                    glide (j + i);
+            countdown -= run - 1;
+
+            core.template runSegment<numChannels> (left + j, numChannels > 1 ? right + j : nullptr, run);
+            j += run;
         }
+
+        smoothed = s;
     }
+
+    /** Glide, damping, offset and mode the coefficients were last made for (NaN: none yet). */
+    std::array<float, 4> coefficientsFor{};
+    void forgetCoefficients() noexcept { coefficientsFor.fill (std::numeric_limits<float>::quiet_NaN()); }
 
     float sampleRate = 44100.0f;
     std::atomic<float> cutoff{ 1.0f };

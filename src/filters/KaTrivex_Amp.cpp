@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -46,6 +47,7 @@ void KaTrivex_Amp::prepare (const juce::dsp::ProcessSpec& newSpec)
     spec = newSpec;
 
     ampGain.prepare (spec);
+    ampGainLevel = std::numeric_limits<float>::quiet_NaN();
     panRamp.setTargetValue (panTarget.load (relaxed));
     panRamp.reset ((int) std::floor (0.0004 * spec.sampleRate)); // steps once per block
 
@@ -159,12 +161,21 @@ void KaTrivex_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
     else
     {
         // dB law: -24 dB at 0, 0 dB at 1, never silent; ramped per sample over 0.02 s.
-        const float decibels = 24.0f * std::sqrt (juce::jmax (0.0f, ampLevel.load (relaxed))) - 24.0f;
-        ampGain.setGainLinear (juce::Decibels::decibelsToGain (decibels));
+        const float level = ampLevel.load (relaxed);
+        if (level != ampGainLevel)
+        {
+            ampGainLevel = level;
+            const float decibels = 24.0f * std::sqrt (juce::jmax (0.0f, level)) - 24.0f;
+            ampGain.setGainLinear (juce::Decibels::decibelsToGain (decibels));
+        }
 
-        float* channels[] = { left, right };
-        juce::dsp::AudioBlock<float> stereo (channels, 2, (size_t) numSamples);
-        ampGain.process (juce::dsp::ProcessContextReplacing<float> (stereo));
+        // Resting at unity it would only multiply by 1.
+        if (ampGain.isSmoothing() || ampGain.getGainLinear() != 1.0f)
+        {
+            float* channels[] = { left, right };
+            juce::dsp::AudioBlock<float> stereo (channels, 2, (size_t) numSamples);
+            ampGain.process (juce::dsp::ProcessContextReplacing<float> (stereo));
+        }
     }
 
     // Equal-power pan.

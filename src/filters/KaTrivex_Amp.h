@@ -51,6 +51,7 @@ public:
     // Audio-thread state.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> panRamp{ 0.5f };
     juce::dsp::Gain<float> ampGain;
+    float ampGainLevel = 0.0f; // the level `ampGain` was last set for
     juce::AudioBuffer<float> modScratch, panGains;
     juce::dsp::LookupTableTransform<float> panLaw;
     KaSmoothingFilter ampModSmoother, panModSmoother;

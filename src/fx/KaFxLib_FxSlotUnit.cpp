@@ -1,6 +1,8 @@
 #include "fx/KaFxLib_FxSlotUnit.h"
 #include "fx/kaFx_FeedbackSaturation.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int reverbType = 11;
@@ -96,6 +98,7 @@ void KaFxLib_FxSlotUnit::prepare (juce::dsp::ProcessSpec spec)
     for (auto* unit : units)
         unit->lendSharedMemory (sharedMemory, workingRate);
     dirtyDelayLength = dirtyReverseLength = 0;
+    holdingForClear = false;
 
     dryBlock = juce::dsp::AudioBlock<float> (dryStorage, 2, (size_t) blockSize);
     dryBlock.clear();
@@ -226,6 +229,13 @@ void KaFxLib_FxSlotUnit::process (const juce::dsp::ProcessContextReplacing<float
     if (!isPrepared.load())
         return;
 
+    // Off, settled and passing blocks untouched, with nothing waiting to be taken over: the block
+    // stays as it is, and the units hear the tempo when they next run.
+    if (!runningOn && !onOffRamp.isSmoothing() && !typeFadeRamp.isSmoothing() && lastOutputGain == 1.0f && pendingType < 0
+        && !isOn.load (std::memory_order_relaxed) && typeRequest.load (std::memory_order_relaxed) < 0
+        && !mixPending.load (std::memory_order_relaxed) && !unitResetPending.load (std::memory_order_relaxed))
+        return;
+
     if (auto* head = getPlayHead())
         if (const auto position = head->getPosition())
             if (const auto bpm = position->getBpm())
@@ -266,10 +276,23 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
         // The reset clears the dry copy, so it runs before this block's copy is taken, not after.
         if (typeChanged)
         {
+            // A delay or modulation unit starts on memory that reads as silence. What earlier units
+            // wrote is cleared a share per block rather than all at once (9 MB at 192 kHz), and the
+            // slot stays as silent as at the end of the fade-out meanwhile.
+            if (type <= lastMemoryType && runningOn && !clearShare (type, clearSamplesPerFrame * (int) length))
+            {
+                holdingForClear = true;
+                block.clear();
+                lastOutputGain = 0.0f;
+                processedLastBlock = true;
+                return;
+            }
+
+            holdingForClear = false;
             typeChanged = false;
             reset();
             if (type <= lastMemoryType && runningOn)
-                clearMemoryFor (type);
+                units[type]->sharedMemoryCleared();
             units[type]->reset();
         }
 
@@ -369,6 +392,37 @@ void KaFxLib_FxSlotUnit::clearMemoryFor (int type) noexcept
                         juce::jmax (dirtyReverseLength, KaFxLib_SharedDelayMemory::reverseUse (type, workingRate)));
     dirtyDelayLength = dirtyReverseLength = 0;
     units[type]->sharedMemoryCleared();
+}
+
+int KaFxLib_FxSlotUnit::memoryLeftFor (int type) const noexcept
+{
+    // The reverse memory only the reverse delay reads; it clears what is left there when it starts.
+    return (KaFxLib_SharedDelayMemory::delayUse (type, workingRate) > 0 ? dirtyDelayLength : 0)
+           + (KaFxLib_SharedDelayMemory::reverseUse (type, workingRate) > 0 ? dirtyReverseLength : 0);
+}
+
+bool KaFxLib_FxSlotUnit::clearShare (int type, int budget) noexcept
+{
+    if (memoryLeftFor (type) == 0)
+        return true;
+
+    // From the top down, so that everything beyond the dirty lengths stays zero at every step.
+    const int channels = juce::jmax (1, sharedMemory.getNumChannels());
+    const bool reverseToo = KaFxLib_SharedDelayMemory::reverseUse (type, workingRate) > 0;
+    for (auto [dirty, reverse] : { std::pair{ &dirtyDelayLength, false }, std::pair{ &dirtyReverseLength, true } })
+    {
+        if (reverse && !reverseToo)
+            break;
+        const int n = juce::jmin (*dirty, juce::jmax (1, budget / channels));
+        sharedMemory.clearRange (reverse, *dirty - n, *dirty);
+        *dirty -= n;
+        budget -= n * channels;
+        if (budget <= 0)
+            break;
+    }
+
+    // The unit starts with the next block, on memory that reads as zero wherever it reads.
+    return false;
 }
 
 void KaFxLib_FxSlotUnit::clearTailsFor (int type) noexcept

@@ -65,6 +65,19 @@ public:
     /** The shared delay memory the slot lends its delay and modulation units. */
     [[nodiscard]] KaFxLib_SharedDelayMemory& getSharedMemory() noexcept { return sharedMemory; }
 
+    /** True while a newly selected delay or modulation unit waits, silent, for the memory the
+        earlier units wrote to be cleared (a share per block). */
+    [[nodiscard]] bool isHoldingForClear() const noexcept { return holdingForClear; }
+
+    /** Samples per channel of the shared memories still to be cleared before the selected delay or
+        modulation unit may start (what it reads: the delay memory, and for the reverse delay the
+        reverse memory too). */
+    [[nodiscard]] int getMemoryLeftToClear() const noexcept { return memoryLeftFor (runningType); }
+
+    /** Samples of shared memory (all channels together) cleared per frame of audio while a new
+        unit waits: 384 bytes per frame. */
+    static constexpr int clearSamplesPerFrame = 96;
+
     /** The block size the slot works with (the prepared maximum, 1024 for 0). */
     [[nodiscard]] int getBlockSize() const noexcept { return blockSize; }
 
@@ -75,6 +88,8 @@ private:
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
     static void rampBlock (juce::dsp::AudioBlock<float> block, float from, float to) noexcept;
     void clearMemoryFor (int type) noexcept;
+    bool clearShare (int type, int budget) noexcept;
+    [[nodiscard]] int memoryLeftFor (int type) const noexcept;
     void clearTailsFor (int type) noexcept;
 
     juce::SharedResourcePointer<KaFxLib_FxTypeInfo> typeInfo;
@@ -103,7 +118,8 @@ private:
     // on the unit's input (the type fade's first step) and on the whole output.
     float lastInputFade = 0.0f, lastOutputGain = 0.0f;
     bool processedLastBlock = false;
-    int dirtyDelayLength = 0, dirtyReverseLength = 0;
+    int dirtyDelayLength = 0, dirtyReverseLength = 0; // beyond these the memories are zero
+    bool holdingForClear = false;
 
     juce::OwnedArray<kaFx_FxUnitBase> units;
 

@@ -60,6 +60,15 @@ void KaFxLib_SharedDelayMemory::clear (int delayLength, int reverseLength) noexc
         juce::FloatVectorOperations::clear (reverseMemory.getWritePointer (ch), reverseLength);
 }
 
+void KaFxLib_SharedDelayMemory::clearRange (bool reverse, int from, int to) noexcept
+{
+    auto& memory = reverse ? reverseMemory : delayMemory;
+    from = juce::jlimit (0, memory.getNumSamples(), from);
+    to = juce::jlimit (from, memory.getNumSamples(), to);
+    for (int ch = 0; ch < memory.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::clear (memory.getWritePointer (ch) + from, to - from);
+}
+
 int KaFxLib_SharedDelayMemory::delayUse (int type, float workingRate) noexcept
 {
     if (type >= 0 && type <= 3)

@@ -28,6 +28,10 @@ public:
         `reverseLength` of `reverseMemory` (clamped to their sizes). Allocation-free, audio thread. */
     void clear (int delayLength, int reverseLength) noexcept;
 
+    /** Zeroes samples from..to - 1 (clamped) of every channel of `reverseMemory` if `reverse`, else of
+        `delayMemory`. Allocation-free, audio thread. */
+    void clearRange (bool reverse, int from, int to) noexcept;
+
     /** Zeroes both memories as far as any unit can read them (everything beyond is never written). */
     void clearAll() noexcept { clear (reachableLength, reachableLength); }
 

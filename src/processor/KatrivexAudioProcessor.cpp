@@ -25,10 +25,12 @@ constexpr float inputBound = 1.0e5f;
 
 void replaceNonFinite (float* samples, int numSamples) noexcept
 {
+    // x - x is 0 exactly for finite x and NaN otherwise; written without branches so it vectorises.
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = samples[i];
-        samples[i] = std::isfinite (x) ? juce::jlimit (-inputBound, inputBound, x) : 0.0f;
+        const float bounded = std::min (std::max (x, -inputBound), inputBound);
+        samples[i] = x - x == 0.0f ? bounded : 0.0f;
     }
 }
 } // namespace
@@ -215,8 +217,9 @@ void KatrivexAudioProcessor::pushBypassHistory (const juce::AudioBuffer<float>& 
     {
         const float* in = buffer.getReadPointer (juce::jmin (ch, buffer.getNumChannels() - 1));
         float* history = bypassHistory.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            history[(bypassWritePosition + i) & mask] = in[i];
+        const int first = juce::jmin (numSamples, size - bypassWritePosition);
+        juce::FloatVectorOperations::copy (history + bypassWritePosition, in, first);
+        juce::FloatVectorOperations::copy (history, in + first, numSamples - first);
     }
     bypassWritePosition = (bypassWritePosition + numSamples) & mask;
 }
@@ -252,14 +255,18 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     takeOverEngineLatency();
 
+    // The analysis copies feed the meters' snapshot alone, so only a block that fills one takes them.
+    const bool snapshotWanted = meterSnapshotRequested.load (std::memory_order_acquire);
+
     // The engine works on a stereo pair; a host buffer narrower than the layout only gets clipped.
     if (buffer.getNumChannels() >= 2)
     {
         juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
-        engine->process (juce::dsp::ProcessContextReplacing<float> (block), analysisBuffer);
+        juce::dsp::AudioBlock<float> noAnalysis;
+        engine->process (juce::dsp::ProcessContextReplacing<float> (block), snapshotWanted ? analysisBuffer : noAnalysis);
     }
 
-    if (meterSnapshotRequested.load (std::memory_order_acquire))
+    if (snapshotWanted)
     {
         const auto channels = juce::jmin (analysisBuffer.getNumChannels(), meterSnapshot.getNumChannels());
         const auto samples = juce::jmin (analysisBuffer.getNumSamples(), meterSnapshot.getNumSamples());

@@ -22,7 +22,9 @@ struct ManagerRun
     std::pair<float, float> run()
     {
         juce::dsp::AudioBlock<float> audioBlock (audio);
-        manager.process (modBuffer, juce::dsp::ProcessContextReplacing<float> (audioBlock), false, 0.0f, block);
+        manager.process (modBuffer, juce::dsp::ProcessContextReplacing<float> (audioBlock), playing, (float) ppq, block);
+        if (playing)
+            ppq += (double) block / (sampleRate * 0.5); // 120 BPM
         return { modBuffer.getSample (0, block - 1), modBuffer.getSample (1, block - 1) };
     }
 
@@ -39,6 +41,8 @@ struct ManagerRun
 
     double sampleRate;
     int block;
+    bool playing = false;
+    double ppq = 0.0;
     KaTrivex_ModManager manager;
     juce::AudioBuffer<float> modBuffer{ 2, block + 1 };
     juce::AudioBuffer<float> audio{ 2, block };
@@ -131,9 +135,16 @@ TEST (KaTrivex_ModManager, AnUnheardSlotKeepsItsClockAndResumesSeamlessly)
         { "LFO sine, slow, no offset", 0, { { "m1_lfo_rate", 0.3f } } },
         { "LFO triangle, fast, wrapping offset", 0, { { "m1_lfo_wave", 1.0f }, { "m1_lfo_rate", 1.0f }, { "m1_lfo_ph", 0.9f } } },
         { "LFO random wave", 0, { { "m1_lfo_wave", 7.0f }, { "m1_lfo_rate", 0.9f } } },
-        { "step LFO", 1, {} },
-        { "step sequencer", 2, {} },
+        { "step LFO", 1, { { "m1_slfo_spd", 3.0f }, { "m1_slfo_swg", 1.0f }, { "m1_slfo_vl3", 0.8f }, { "m1_slfo_w5", 2.0f } } },
+        { "step sequencer", 2, { { "m1_sseq_spd", 0.0f }, { "m1_sseq_dir", 2.0f }, { "m1_sseq_vl2", 0.3f }, { "m1_sseq_w4", 3.0f } } },
+        { "step sequencer, random walk", 2, { { "m1_sseq_spd", 1.0f }, { "m1_sseq_dir", 5.0f } } },
+        { "envelope follower", 3, { { "m1_envf_atk", 0.2f }, { "m1_envf_rel", 0.3f }, { "m1_envf_gn", 0.8f }, { "m1_envf_hp", 0.2f }, { "m1_envf_lp", 0.7f } } },
+        { "multi-point envelope", 4, { { "m1_mpenv_frate", 0.9f } } },
     };
+
+    juce::Array<float> ramp;
+    for (int i = 0; i < 1024; ++i)
+        ramp.add ((float) ((i * 7) % 1024) / 1023.0f);
 
     for (const auto& c : cases)
     {
@@ -145,10 +156,18 @@ TEST (KaTrivex_ModManager, AnUnheardSlotKeepsItsClockAndResumesSeamlessly)
             for (const auto& [id, value] : c.settings)
                 run->manager.parameterChanged (id, value);
             run->manager.getEngine (0, c.type)->setRandomSeedForTesting (7);
+            run->manager.getEngine (0, 4)->setTable (ramp);
+            run->playing = true;
         }
 
+        juce::Random noise (3);
         for (int b = 0; b < 45; ++b)
         {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 100; ++i)
+                    heard.audio.setSample (ch, i, noise.nextFloat() - 0.5f);
+            unheard.audio.makeCopyOf (heard.audio, true);
+
             const bool resumed = b >= 37;
             unheard.manager.setSlotListened (0, resumed);
             for (auto* run : { &heard, &unheard })

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 std::unique_ptr<kaFx_FxUnitBase> passThroughFactory (int)
@@ -331,6 +333,22 @@ struct SlotMemoryFixture : SlotFixture
             juce::FloatVectorOperations::fill (view.getWritePointer (ch), value, view.getNumSamples());
     }
 
+    // Zero wherever the unit of `type` reads.
+    bool readableIsZero (int type)
+    {
+        juce::AudioBuffer<float> views[2];
+        slot.getSharedMemory().makeDelayView (views[0], KaFxLib_SharedDelayMemory::delayUse (type, (float) rate));
+        slot.getSharedMemory().makeReverseView (views[1], KaFxLib_SharedDelayMemory::reverseUse (type, (float) rate));
+        for (auto& view : views)
+            for (int ch = 0; ch < view.getNumChannels(); ++ch)
+            {
+                auto range = juce::FloatVectorOperations::findMinAndMax (view.getReadPointer (ch), view.getNumSamples());
+                if (range.getStart() != 0.0f || range.getEnd() != 0.0f)
+                    return false;
+            }
+        return true;
+    }
+
     bool memoryIsZero() const
     {
         auto& memory = const_cast<SlotMemoryFixture*> (this)->slot.getSharedMemory();
@@ -345,6 +363,18 @@ struct SlotMemoryFixture : SlotFixture
     }
 
     int ring() const { return KaFxLib_SharedDelayMemory::delayRingLength ((float) rate); }
+
+    // Blocks until a new delay or modulation unit has started; returns how many were held.
+    int runUntilStarted()
+    {
+        int held = 0;
+        for (int b = 0; b < 2000 && (b < 2 || slot.isHoldingForClear()); ++b)
+        {
+            runDcBlock();
+            held += slot.isHoldingForClear() ? 1 : 0;
+        }
+        return held;
+    }
 };
 
 TEST_F (SlotMemoryFixture, SizesAndViewsFollowTheWorkingRate)
@@ -382,9 +412,8 @@ TEST_F (SlotMemoryFixture, ChangingToADelayOrModulationTypeWhileOnClearsIt)
     {
         fill (0.25f);
         set ("typ", (float) incoming);
-        runDcBlock(); // the running unit fades out
-        runDcBlock();
-        EXPECT_TRUE (memoryIsZero()) << "to type " << incoming;
+        runUntilStarted(); // the running unit fades out, the memory is cleared, the new one starts
+        EXPECT_TRUE (readableIsZero (incoming)) << "to type " << incoming;
     }
 }
 
@@ -397,20 +426,21 @@ TEST_F (SlotMemoryFixture, ClearsOnTheWayBackNotOnTheWayOut)
     EXPECT_EQ (slot.getSharedMemory().getDelayMemory().getSample (1, ring() - 1), 0.25f);
 
     set ("typ", 0.0f);
-    runDcBlock();
+    runUntilStarted();
     EXPECT_TRUE (memoryIsZero());
 }
 
 TEST_F (SlotMemoryFixture, TypeChangeWhileOffLeavesItUntilSwitchOn)
 {
-    slot.prepare (rate, block);
+    runningSlot(); // type 0 runs, so its memory is in use
+    set ("on", 0.0f);
     runBlocks (44);
     fill (0.25f);
     set ("typ", 1.0f);
     runBlocks (3);
     EXPECT_FALSE (memoryIsZero());
     set ("on", 1.0f);
-    runDcBlock();
+    runUntilStarted();
     EXPECT_TRUE (memoryIsZero());
 }
 
@@ -448,5 +478,99 @@ TEST_F (SlotMemoryFixture, ClearTailsResetsTheReverbWhenOn)
     const int afterOff = unit (11).getResetCount();
     slot.clearTails();
     EXPECT_EQ (unit (11).getResetCount(), afterOff);
+}
+} // namespace
+
+namespace
+{
+// The real delays at 192 kHz with 64-frame blocks: a reverse delay fills both memories, then the
+// simple delay is selected. It must not start before everything it can read is zero, and the
+// clearing has to spread over many blocks instead of landing in one.
+TEST (SlotMemoryClearing, ANewDelayReadsOnlyZerosAndTheClearingIsSpread)
+{
+    constexpr double rate = 192000.0;
+    constexpr int block = 64;
+    KaFxLib_FxSlotUnit slot (0);
+    slot.parameterChanged ("fx1_typ", 2.0f);
+    slot.parameterChanged ("fx1_mix", 1.0f);
+    slot.parameterChanged ("fx1_k3", 0.9f);
+    slot.parameterChanged ("fx1_on", 1.0f);
+    slot.prepare (juce::dsp::ProcessSpec{ rate, (juce::uint32) block, 2 });
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::dsp::AudioBlock<float> audio (buffer);
+    juce::Random random (5);
+    const auto runBlock = [&]
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+        slot.process (juce::dsp::ProcessContextReplacing<float> (audio), block);
+    };
+
+    for (int b = 0; b < (int) (3.2 * rate) / block; ++b)
+        runBlock();
+
+    auto& memory = slot.getSharedMemory();
+    const int ring = KaFxLib_SharedDelayMemory::delayRingLength ((float) rate);
+    const auto zeroUpTo = [] (const juce::AudioBuffer<float>& m, int length)
+    {
+        for (int ch = 0; ch < m.getNumChannels(); ++ch)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (m.getReadPointer (ch), length);
+            if (range.getStart() != 0.0f || range.getEnd() != 0.0f)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_FALSE (zeroUpTo (memory.getDelayMemory(), ring));
+    ASSERT_FALSE (zeroUpTo (memory.getReverseMemory(), ring));
+
+    // Selects `type` and runs until its unit has started; checks the waiting blocks on the way and,
+    // just before the start, that `zeroBeforeStart` holds. Returns the number of blocks held.
+    const auto switchTo = [&] (int type, const std::function<bool()>& zeroBeforeStart)
+    {
+        slot.parameterChanged ("fx1_typ", (float) type);
+        int held = 0, blocks = 0;
+        bool checkedBeforeStart = false;
+        int left = slot.getMemoryLeftToClear();
+        for (; blocks < 20000; ++blocks)
+        {
+            runBlock();
+            const int nowLeft = slot.getMemoryLeftToClear();
+            if (!slot.isHoldingForClear())
+            {
+                if (held > 0)
+                    break; // the new unit has run this block
+                left = nowLeft;
+                continue;
+            }
+
+            if (held++ > 0) // one held block to the next: a share at most
+                EXPECT_LE (left - nowLeft, KaFxLib_FxSlotUnit::clearSamplesPerFrame * block / 2 + 1) << "block " << blocks;
+            left = nowLeft;
+            EXPECT_EQ (buffer.getMagnitude (0, block), 0.0f) << "a waiting slot is silent";
+
+            if (nowLeft == 0 && !checkedBeforeStart)
+            {
+                // The next block starts the new unit: everything it can read is zero by now.
+                EXPECT_TRUE (zeroBeforeStart()) << "type " << type;
+                checkedBeforeStart = true;
+            }
+        }
+
+        EXPECT_TRUE (checkedBeforeStart) << "type " << type;
+        EXPECT_LT (blocks, 20000) << "the unit of type " << type << " starts";
+        return held;
+    };
+
+    // The simple delay reads the delay memory only; the reverse memory is left for the reverse
+    // delay, which clears it when it starts.
+    EXPECT_GT (switchTo (0, [&] { return zeroUpTo (memory.getDelayMemory(), ring) && !zeroUpTo (memory.getReverseMemory(), ring); }), 100)
+        << "spread over many blocks";
+    for (int b = 0; b < 200; ++b)
+        runBlock();
+    EXPECT_GT (switchTo (2, [&] { return zeroUpTo (memory.getDelayMemory(), ring) && zeroUpTo (memory.getReverseMemory(), ring); }), 100)
+        << "spread over many blocks";
 }
 } // namespace
