@@ -1,6 +1,4 @@
-#include "gui/editor/KatrivexAudioProcessorEditor.h"
-#include "support/FakePorts.h"
-#include "support/TestProcessor.h"
+#include "support/EditorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +7,9 @@ namespace
 using Editor = KatrivexAudioProcessorEditor;
 using Kind = katest::FakeDialogPort::Kind;
 
-struct Rig
+struct Rig : katest::EditorRig
 {
-    katest::TestProcessor tp;
-    katest::FakePorts fakes;
-    juce::File presets = tp.folder.getChildFile ("presets");
     juce::File settings = tp.folder.getChildFile ("config/RI-Revuziz/KA-Trivex.ini");
-    std::unique_ptr<Editor> editor;
-
-    Rig()
-    {
-        presets.createDirectory();
-        tp.processor.presetLocation = presets.getFullPathName();
-        editor = std::make_unique<Editor> (tp.processor, fakes.ports());
-    }
-
-    static void pump (int ms = 30) { katest::TestProcessor::pumpMessages (ms); }
 
     void choose (int result)
     {
@@ -32,8 +17,6 @@ struct Rig
         pump();
     }
 
-    void set (const juce::String& id, float value) { tp.processor.parameterState->getParameter (id)->setValueNotifyingHost (value); }
-    [[nodiscard]] float get (const juce::String& id) const { return tp.processor.parameterState->getParameter (id)->getValue(); }
     [[nodiscard]] float defaultOf (const juce::String& id) const { return tp.processor.parameterState->getParameter (id)->getDefaultValue(); }
 
     /** A value of the settings file as stored, or "" when the file or key is missing. */
@@ -44,14 +27,6 @@ struct Rig
                 if (value->getStringAttribute ("name") == key)
                     return value->getStringAttribute ("val");
         return {};
-    }
-
-    [[nodiscard]] juce::StringArray messages() const
-    {
-        juce::StringArray m;
-        for (const auto& c : fakes.dialogs.callsOf (Kind::message))
-            m.add (c.message);
-        return m;
     }
 
     juce::Button& button (const juce::String& id) { return *dynamic_cast<juce::Button*> (editor->guiMain->menuPanel->findChildWithID (id)); }

@@ -1,6 +1,4 @@
-#include "gui/editor/KatrivexAudioProcessorEditor.h"
-#include "support/FakePorts.h"
-#include "support/TestProcessor.h"
+#include "support/EditorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,32 +10,8 @@ namespace
 using Editor = KatrivexAudioProcessorEditor;
 using Kind = katest::FakeDialogPort::Kind;
 
-/** An editor over scripted ports and a preset folder in a temporary folder. */
-struct Rig
+struct Rig : katest::EditorRig
 {
-    katest::TestProcessor tp;
-    katest::FakePorts fakes;
-    juce::File presets = tp.folder.getChildFile ("presets");
-    std::unique_ptr<Editor> editor;
-
-    Rig()
-    {
-        presets.createDirectory();
-        tp.processor.presetLocation = presets.getFullPathName();
-        open();
-    }
-
-    void open() { editor = std::make_unique<Editor> (tp.processor, fakes.ports()); }
-
-    static void pump (int ms = 30) { katest::TestProcessor::pumpMessages (ms); }
-
-    void set (const juce::String& id, float value)
-    {
-        tp.processor.parameterState->getParameter (id)->setValueNotifyingHost (value);
-    }
-
-    [[nodiscard]] float get (const juce::String& id) const { return tp.processor.parameterState->getParameter (id)->getValue(); }
-
     /** Save as through the chooser, answered with `chosen` (and `answers` for later questions). */
     void saveAs (const juce::File& chosen, std::initializer_list<bool> answers = {})
     {
@@ -53,14 +27,6 @@ struct Rig
         fakes.dialogs.answers.push_back (ok);
         editor->savePreset (0);
         pump();
-    }
-
-    [[nodiscard]] juce::StringArray messages() const
-    {
-        juce::StringArray m;
-        for (const auto& c : fakes.dialogs.callsOf (Kind::message))
-            m.add (c.message);
-        return m;
     }
 
     /** Loads `file` as the preset list does. */
