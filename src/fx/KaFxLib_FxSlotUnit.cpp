@@ -296,7 +296,7 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
         }
 
         juce::dsp::ProcessContextReplacing<float> unitContext (block);
-        units[type]->process (unitContext, inputGain, outputGain, wetRamp, dryRamp, filterChainA, filterChainB, channelFilters, shaper, dryBlock);
+        units[type]->process ({ unitContext, inputGain, outputGain, wetRamp, dryRamp, filterChainA, filterChainB, channelFilters, shaper, dryBlock });
 
         dirtyDelayLength = juce::jmax (dirtyDelayLength, KaFxLib_SharedDelayMemory::delayUse (type, workingRate));
         dirtyReverseLength = juce::jmax (dirtyReverseLength, KaFxLib_SharedDelayMemory::reverseUse (type, workingRate));

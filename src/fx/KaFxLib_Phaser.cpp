@@ -130,18 +130,12 @@ void KaFxLib_Phaser::updateStages (int ch, float lfo) noexcept
         stages[ch][s].setCutoff (sweepBase[s] + sweepRange[s] * lfo, 0.7f);
 }
 
-void KaFxLib_Phaser::process (juce::dsp::ProcessContextReplacing<float>& context,
-                              juce::dsp::Gain<float>& inputGain,
-                              juce::dsp::Gain<float>& outputGain,
-                              kaFx_Ramp& wetRamp,
-                              kaFx_Ramp& dryRamp,
-                              kaFx_FilterChain& filterChainA,
-                              kaFx_FilterChain& filterChainB,
-                              kaFx_ChannelFilters& channelFilters,
-                              kaFx_Shaper shaper,
-                              juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void KaFxLib_Phaser::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (filterChainA, filterChainB, shaper);
+    auto& context = loan.context;
+    auto& inputGain = loan.inputGain;
+    auto& outputGain = loan.outputGain;
+    auto& channelFilters = loan.channelFilters;
 
     auto& block = context.getOutputBlock();
     const int nc = (int) juce::jmin ((size_t) 2, block.getNumChannels());
@@ -251,5 +245,5 @@ void KaFxLib_Phaser::process (juce::dsp::ProcessContextReplacing<float>& context
     outputGain.setGainLinear (gainControl.load() + 2.1f);
     outputGain.process (context);
 
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    mixWetDry (loan);
 }

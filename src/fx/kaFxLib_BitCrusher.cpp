@@ -219,18 +219,10 @@ void kaFxLib_BitCrusher::quantisePiece (const juce::dsp::AudioBlock<float>& bloc
     }
 }
 
-void kaFxLib_BitCrusher::process (juce::dsp::ProcessContextReplacing<float>& context,
-                                  juce::dsp::Gain<float>& inputGain,
-                                  juce::dsp::Gain<float>& outputGain,
-                                  kaFx_Ramp& wetRamp,
-                                  kaFx_Ramp& dryRamp,
-                                  kaFx_FilterChain& filterChainA,
-                                  kaFx_FilterChain& filterChainB,
-                                  kaFx_ChannelFilters& channelFilters,
-                                  kaFx_Shaper shaper,
-                                  juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void kaFxLib_BitCrusher::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (inputGain, outputGain, filterChainB, channelFilters, shaper);
+    auto& context = loan.context;
+    auto& filterChainA = loan.filterChainA;
 
     quantise (context.getOutputBlock());
 
@@ -245,5 +237,5 @@ void kaFxLib_BitCrusher::process (juce::dsp::ProcessContextReplacing<float>& con
     setFirstOrderLowPass (*filterChainA.get<1>().state, kaFxLib_ToneGlide::warp (lowCut, sampleRate));
     filterChainA.process (context);
 
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    mixWetDry (loan);
 }

@@ -226,17 +226,16 @@ void kaFxLib_ModFx::refreshFeedbackFilters (kaFx_ChannelFilters& channelFilters,
         setFirstOrderHighPass (*channelFilters[ch]->coefficients, high);
 }
 
-void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
-                             juce::dsp::Gain<float>& inputGain,
-                             juce::dsp::Gain<float>& outputGain,
-                             kaFx_Ramp& wetRamp,
-                             kaFx_Ramp& dryRamp,
-                             kaFx_FilterChain& filterChainA,
-                             kaFx_FilterChain& filterChainB,
-                             kaFx_ChannelFilters& channelFilters,
-                             kaFx_Shaper shaper,
-                             juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
 {
+    auto& context = loan.context;
+    auto& inputGain = loan.inputGain;
+    auto& outputGain = loan.outputGain;
+    auto& filterChainA = loan.filterChainA;
+    auto& filterChainB = loan.filterChainB;
+    auto& channelFilters = loan.channelFilters;
+    const auto shaper = loan.shaper;
+
     auto& block = context.getOutputBlock();
     const int nc = (int) juce::jmin ((size_t) 2, block.getNumChannels());
     const int n = (int) block.getNumSamples();
@@ -260,7 +259,6 @@ void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
     const auto shape = [this] (float x)
     { return lfoShape.processSample (x); };
 
-    // The saturation is chosen once per block, so the usual one is inlined into the loop.
     const auto run = [&] (auto saturate)
     {
         for (int k = 0; k < n; ++k)
@@ -291,11 +289,7 @@ void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
             }
         }
     };
-    if (shaper == &kaFx_saturatingTanh)
-        run ([] (float x)
-             { return kaFx_saturatingTanh (x); });
-    else
-        run (shaper);
+    kaFx_withShaper (shaper, run);
 
     auto wet = block.getSubsetChannelBlock (0, (size_t) nc);
     juce::dsp::ProcessContextReplacing<float> wetContext (wet);
@@ -335,5 +329,5 @@ void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
     outputGain.setGainLinear (3.1f);
     outputGain.process (context);
 
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    mixWetDry (loan);
 }

@@ -28,16 +28,7 @@ public:
         phase 0 with an update on the first sample. Preparation thread. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
-    void process (juce::dsp::ProcessContextReplacing<float>& context,
-                  juce::dsp::Gain<float>& inputGain,
-                  juce::dsp::Gain<float>& outputGain,
-                  kaFx_Ramp& wetRamp,
-                  kaFx_Ramp& dryRamp,
-                  kaFx_FilterChain& filterChainA,
-                  kaFx_FilterChain& filterChainB,
-                  kaFx_ChannelFilters& channelFilters,
-                  kaFx_Shaper shaper,
-                  juce::dsp::AudioBlock<float>& dryBlock) noexcept override;
+    void process (const kaFx_SlotLoan& loan) noexcept override;
 
     /** "param1" rate, "param2" depth, "param3"/"param4" per mode, "button2" width, "button3" feedback
         sign, "button4" flanger high-pass cutoff; values 0..1. Any thread. */

@@ -285,18 +285,13 @@ float kaFxLib_MultiTypeDelay::delayStep (int ch, float time, float input, float 
     return y;
 }
 
-void kaFxLib_MultiTypeDelay::process (juce::dsp::ProcessContextReplacing<float>& context,
-                                      juce::dsp::Gain<float>& inputGain,
-                                      juce::dsp::Gain<float>& outputGain,
-                                      kaFx_Ramp& wetRamp,
-                                      kaFx_Ramp& dryRamp,
-                                      kaFx_FilterChain& filterChainA,
-                                      kaFx_FilterChain& filterChainB,
-                                      kaFx_ChannelFilters& channelFilters,
-                                      kaFx_Shaper shaper,
-                                      juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (filterChainB, shaper);
+    auto& context = loan.context;
+    auto& inputGain = loan.inputGain;
+    auto& outputGain = loan.outputGain;
+    auto& filterChainA = loan.filterChainA;
+    auto& channelFilters = loan.channelFilters;
 
     auto& block = context.getOutputBlock();
     const int numChannels = (int) juce::jmin ((size_t) 2, block.getNumChannels());
@@ -309,7 +304,7 @@ void kaFxLib_MultiTypeDelay::process (juce::dsp::ProcessContextReplacing<float>&
     {
         // Nothing lent (not prepared by a slot): no wet signal rather than a read outside memory.
         block.clear();
-        mixInDry (wetRamp, dryRamp, context, dryBlock);
+        mixInDry (loan);
         return;
     }
 
@@ -395,7 +390,7 @@ void kaFxLib_MultiTypeDelay::process (juce::dsp::ProcessContextReplacing<float>&
     outputGain.setGainLinear (bandPassOn.load() ? 2.9f : (mode == reverseMode ? 2.7f : 2.1f));
     outputGain.process (context);
 
-    mixInDry (wetRamp, dryRamp, context, dryBlock);
+    mixInDry (loan);
 }
 
 void kaFxLib_MultiTypeDelay::runSimple (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept

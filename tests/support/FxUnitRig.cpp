@@ -59,7 +59,7 @@ void FxUnitRig::processBlock (kaFx_FxUnitBase& unit, juce::AudioBuffer<float>& b
 
     juce::dsp::AudioBlock<float> audio (block);
     juce::dsp::ProcessContextReplacing<float> context (audio);
-    unit.process (context, inputGain, outputGain, wetRamp, dryRamp, filterChainA, filterChainB, channelFilters, shaper, dryBlock);
+    unit.process ({ context, inputGain, outputGain, wetRamp, dryRamp, filterChainA, filterChainB, channelFilters, shaper, dryBlock });
 }
 
 void FxUnitRig::run (kaFx_FxUnitBase& unit, juce::AudioBuffer<float>& signal)
