@@ -48,7 +48,7 @@ void KaFxLib_FxSlotUnit::createUnits (UnitFactory factory)
     juce::dsp::IIR::Coefficients<float>::Ptr lowPass16k = new juce::dsp::IIR::Coefficients<float> (0.6850163f, 0.6850163f, 1.0f, 0.3700327f);
     for (int i = 0; i < 4; ++i)
     {
-        auto* filter = channelFilters.add (new juce::dsp::IIR::Filter<float> (i < 2 ? highPass30 : lowPass16k));
+        auto* filter = channelFilters.add (new kaFx_ChannelFilter (i < 2 ? highPass30 : lowPass16k));
         filter->reset();
     }
 

@@ -195,8 +195,7 @@ void KaFxLib_Phaser::process (const kaFx_SlotLoan& loan) noexcept
 
         float* data = block.getChannelPointer ((size_t) ch);
         const float* lfo = ch == 0 ? left : right;
-        auto* firstFilter = channelFilters[ch];
-        auto* secondFilter = channelFilters[ch + 2];
+        kaFx_ChannelFilter::Run firstFilter (*channelFilters[ch]), secondFilter (*channelFilters[ch + 2]);
 
         for (int k = 0; k < n; ++k)
         {
@@ -215,8 +214,8 @@ void KaFxLib_Phaser::process (const kaFx_SlotLoan& loan) noexcept
             const float y = chain[2].process (chain[1].process (chain[0].process (x)));
 
             float f = fb * y + 1.0e-25f;
-            f = firstFilter->processSample (f);
-            feedbackState[ch] = secondFilter->processSample (f);
+            f = firstFilter.processSample (f);
+            feedbackState[ch] = secondFilter.processSample (f);
 
             data[k] = std::isfinite (y) ? y : 0.0f;
         }

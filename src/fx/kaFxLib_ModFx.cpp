@@ -253,8 +253,11 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
     refreshFeedbackFilters (channelFilters, nc);
 
     float* data[2] = { block.getChannelPointer (0), nc > 1 ? block.getChannelPointer (1) : nullptr };
-    juce::dsp::IIR::Filter<float>* firstFilter[2] = { channelFilters[0], channelFilters[1] };
-    juce::dsp::IIR::Filter<float>* secondFilter[2] = { channelFilters[2], channelFilters[3] };
+    jassert (channelFilters.size() >= 4);
+    kaFx_ChannelFilter::Run firstLeft (*channelFilters[0]), firstRight (*channelFilters[1]);
+    kaFx_ChannelFilter::Run secondLeft (*channelFilters[2]), secondRight (*channelFilters[3]);
+    kaFx_ChannelFilter::Run* firstFilter[2] = { &firstLeft, &firstRight };
+    kaFx_ChannelFilter::Run* secondFilter[2] = { &secondLeft, &secondRight };
     const bool ring[2] = { hasRing (0), hasRing (1) };
     const auto shape = [this] (float x)
     { return lfoShape.processSample (x); };

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "fx/kaFx_ChannelFilter.h"
 #include "fx/kaFx_FeedbackSaturation.h"
 
 #include <array>
@@ -20,7 +21,7 @@ using kaFx_DuplicatedFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Fil
 /** Two filter stages run one after the other. */
 using kaFx_FilterChain = juce::dsp::ProcessorChain<kaFx_DuplicatedFilter, kaFx_DuplicatedFilter>;
 
-using kaFx_ChannelFilters = juce::OwnedArray<juce::dsp::IIR::Filter<float>>;
+using kaFx_ChannelFilters = juce::OwnedArray<kaFx_ChannelFilter>;
 
 using kaFx_Shaper = float (*) (float);
 
