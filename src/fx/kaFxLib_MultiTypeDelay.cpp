@@ -266,23 +266,7 @@ float kaFxLib_MultiTypeDelay::readTap (int tapIndex, int channel, float timeSeco
         tap.lastTime[channel] = timeSeconds;
     }
 
-    float y;
-    readAllpass (y, tap.coefficient[channel], tap.readState[channel], ringData[channel], writePosition[channel], tap.delaySamples[channel], lineLength);
-    return y;
-}
-
-float kaFxLib_MultiTypeDelay::delayStep (int ch, float time, float input, float feedbackGain, float dipGain) noexcept
-{
-    if (time != lastTime[ch])
-    {
-        deriveRead (time, delaySamples[ch], fractionCoefficient[ch]);
-        lastTime[ch] = time;
-    }
-
-    float y;
-    readAllpass (y, fractionCoefficient[ch], readState[ch], ringData[ch], writePosition[ch], delaySamples[ch], lineLength);
-    writeLine (ch, (input + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
-    return y;
+    return allpassRead (tap.coefficient[channel], tap.readState[channel], ringData[channel], writePosition[channel], tap.delaySamples[channel], lineLength);
 }
 
 void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
@@ -328,11 +312,22 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
     const float right = mode == pingPongMode ? t1 + time2.load() : (mode == multiTapMode ? t1 : t1 * ratio);
     juce::FloatVectorOperations::fill (times0, t1, numSamples);
     juce::FloatVectorOperations::fill (times1, right, numSamples);
+    // Equal targets from equal glide states give equal times: the right side copies the left.
+    const bool sameGlide = right == t1 && glideState[0] == glideState[1];
     glideTimes (0, numSamples);
     if (mode == reverseMode && ratio == 1.0f)
+    {
         juce::FloatVectorOperations::copy (times1, times0, numSamples);
+    }
+    else if (sameGlide)
+    {
+        juce::FloatVectorOperations::copy (times1, times0, numSamples);
+        glideState[1] = glideState[0];
+    }
     else
+    {
         glideTimes (1, numSamples);
+    }
 
     if (mode != pingPongMode)
     {
@@ -399,8 +394,13 @@ void kaFxLib_MultiTypeDelay::runSimple (juce::dsp::AudioBlock<float>& block, int
     {
         float* samples = block.getChannelPointer ((size_t) ch);
         const float* times = timeBlock.getReadPointer (ch);
+        ChannelRun line (*this, ch);
         for (int n = 0; n < numSamples; ++n)
-            samples[n] = delayStep (ch, times[n], samples[n], feedbackGain, dipGain);
+        {
+            const float y = line.read (times[n]);
+            line.write ((samples[n] + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
+            samples[n] = y;
+        }
     }
 }
 
@@ -416,26 +416,18 @@ void kaFxLib_MultiTypeDelay::runPingPong (juce::dsp::AudioBlock<float>& block, i
     float* right = block.getChannelPointer (1);
     const float* times0 = timeBlock.getReadPointer (0);
     const float* times1 = timeBlock.getReadPointer (1);
+    ChannelRun lineLeft (*this, 0), lineRight (*this, 1);
 
     for (int n = 0; n < numSamples; ++n)
     {
-        float y[2];
-        const float t[2] = { times0[n], times1[n] };
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            if (t[ch] != lastTime[ch])
-            {
-                deriveRead (t[ch], delaySamples[ch], fractionCoefficient[ch]);
-                lastTime[ch] = t[ch];
-            }
-            readAllpass (y[ch], fractionCoefficient[ch], readState[ch], ringData[ch], writePosition[ch], delaySamples[ch], lineLength);
-        }
+        const float yLeft = lineLeft.read (times0[n]);
+        const float yRight = lineRight.read (times1[n]);
 
         // The feedback crosses sides: each line hears the other side's echo.
-        writeLine (0, (left[n] + kaFx_saturatingTanh (feedbackGain * y[1])) * dipGain);
-        writeLine (1, (right[n] + kaFx_saturatingTanh (feedbackGain * y[0])) * dipGain);
-        left[n] = y[0];
-        right[n] = y[1];
+        lineLeft.write ((left[n] + kaFx_saturatingTanh (feedbackGain * yRight)) * dipGain);
+        lineRight.write ((right[n] + kaFx_saturatingTanh (feedbackGain * yLeft)) * dipGain);
+        left[n] = yLeft;
+        right[n] = yRight;
     }
 }
 
@@ -462,16 +454,19 @@ void kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
     float* grainData[2] = { reverseRing.getWritePointer (0), numChannels > 1 ? reverseRing.getWritePointer (1) : nullptr };
     float* samples[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
     const float* times[2] = { timeBlock.getReadPointer (0), timeBlock.getReadPointer (1) };
+    ChannelRun lineLeft (*this, 0), lineRight (*this, 1);
+    ChannelRun* lines[2] = { &lineLeft, &lineRight };
+    int position = reversePosition;
 
     for (int n = 0; n < numSamples; ++n)
     {
-        if (restart || reversePosition > grain)
+        if (restart || position > grain)
         {
-            reversePosition = 0;
+            position = 0;
             restart = false;
         }
 
-        const float x = (float) reversePosition * inverse * 127.0f;
+        const float x = (float) position * inverse * 127.0f;
         const int i = juce::jmin (127, (int) x);
         const float f = x - (float) i;
         const float gain = window[i] * (1.0f - f) + window[i + 1] * f;
@@ -479,15 +474,22 @@ void kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
         float grainSample[2];
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            grainData[ch][reversePosition] = samples[ch][n];
-            grainSample[ch] = grainData[ch][grain - reversePosition] * gain;
+            grainData[ch][position] = samples[ch][n];
+            grainSample[ch] = grainData[ch][grain - position] * gain;
         }
 
         for (int ch = 0; ch < numChannels; ++ch)
-            samples[ch][n] = delayStep (ch, times[ch][n], grainSample[ch], feedbackGain, dipGain);
+        {
+            auto& line = *lines[ch];
+            const float y = line.read (times[ch][n]);
+            line.write ((grainSample[ch] + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
+            samples[ch][n] = y;
+        }
 
-        ++reversePosition;
+        ++position;
     }
+
+    reversePosition = position;
 }
 
 void kaFxLib_MultiTypeDelay::runMultiTap (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept

@@ -50,8 +50,6 @@ private:
     void applyPending() noexcept;
     void applyTapPattern (bool immediately) noexcept;
 
-    float delayStep (int ch, float time, float input, float feedbackGain, float dipGain) noexcept;
-
     void runSimple (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
     void runPingPong (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
     void runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
