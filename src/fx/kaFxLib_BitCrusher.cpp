@@ -11,6 +11,24 @@ float signOf (float v) noexcept
     return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
 }
 
+// std::round and std::floor without the library call (the build targets plain SSE2), equal to them
+// for every float, signed zeros included: from 2^23 up every float is whole already.
+float roundHalfAway (float x) noexcept
+{
+    if (!(std::abs (x) < 8388608.0f))
+        return x;
+    const float t = (float) (int) x;
+    return std::copysign (std::abs (x - t) >= 0.5f ? t + std::copysign (1.0f, x) : t, x);
+}
+
+float floorOf (float x) noexcept
+{
+    if (!(std::abs (x) < 8388608.0f))
+        return x;
+    const float t = (float) (int) x;
+    return std::copysign (t > x ? t - 1.0f : t, x);
+}
+
 void flushTiny (float& value) noexcept
 {
     if (!(std::abs (value) > 1.0e-8f))
@@ -106,7 +124,7 @@ void kaFxLib_BitCrusher::deadZoneRound (float* samples, int numSamples, float sc
     {
         const float s = samples[k];
         const float t = (s > -0.01f && s < 0.01f) ? 0.0f : s;
-        samples[k] = std::round (std::abs (t) * scaledLevels) * scale * signOf (t);
+        samples[k] = roundHalfAway (std::abs (t) * scaledLevels) * scale * signOf (t);
     }
 }
 
@@ -131,13 +149,13 @@ void kaFxLib_BitCrusher::errorFeedback (int channel, float* samples, int numSamp
         {
             e = s == 0.0f ? 0.0f : s - last + accum;
             accum = scaledLevels * std::abs (e) < 0.0001f ? 0.95f * e : e;
-            y = std::floor (noise[k] + scaledLevels * std::abs (e) + 0.5f) * scale * signOf (e);
+            y = floorOf (noise[k] + scaledLevels * std::abs (e) + 0.5f) * scale * signOf (e);
         }
         else
         {
             e = s - last + accum;
             accum = std::abs (e) < 0.0001f ? 0.95f * e : e;
-            y = std::round (noise[k] + scaledLevels * std::abs (e)) * scale * signOf (e);
+            y = roundHalfAway (noise[k] + scaledLevels * std::abs (e)) * scale * signOf (e);
         }
 
         last = y;
@@ -162,7 +180,7 @@ void kaFxLib_BitCrusher::roundedMagnitude (int channel, float* samples, int numS
     kavec::abs (samples, magnitude, numSamples);
     kavec::multiplyByScalarAdd (magnitude, scaledLevels, noise, samples, numSamples);
     for (int k = 0; k < numSamples; ++k)
-        samples[k] = std::floor (samples[k] + 0.5f);
+        samples[k] = floorOf (samples[k] + 0.5f);
     kavec::multiplyByScalar (samples, scale, samples, numSamples);
     kavec::multiply (samples, sign, samples, numSamples);
 }

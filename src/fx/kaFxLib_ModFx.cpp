@@ -277,8 +277,7 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
                     continue;
                 }
 
-                float y = 0.0f;
-                readAllPassTap (y, tapCoefficient[ch], allPassState[ch], writePos[ch], ringStart[ch], tapInteger[ch], delayLength);
+                const float y = allPassTap (tapCoefficient[ch], allPassState[ch], writePos[ch], ringStart[ch], tapInteger[ch], delayLength);
 
                 float f = saturate (y * feedbackGain);
                 f = firstFilter[ch]->processSample (f);
