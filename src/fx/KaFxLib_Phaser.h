@@ -48,7 +48,6 @@ public:
 
 private:
     [[nodiscard]] float workingRate() const noexcept;
-    void updateStages (int ch, float lfo) noexcept;
 
     int stageCountdown = 0;
     KaFxLib_PhaserStage stages[2][numStages];
