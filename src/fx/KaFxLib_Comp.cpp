@@ -155,7 +155,7 @@ void KaFxLib_Comp::process (const kaFx_SlotLoan& loan) noexcept
     gain = std::isfinite (g) ? g : 1.0f;
 
     outputGain.setGainLinear (makeUpGain.load());
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     mixWetDry (loan);
 }

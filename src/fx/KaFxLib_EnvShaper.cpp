@@ -167,7 +167,7 @@ void KaFxLib_EnvShaper::process (const kaFx_SlotLoan& loan) noexcept
     followers = { e0, e1, e2, e3 };
 
     outputGain.setGainLinear (makeUpGain.load());
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     mixWetDry (loan);
 }

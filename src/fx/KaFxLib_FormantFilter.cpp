@@ -127,7 +127,7 @@ void KaFxLib_FormantFilter::process (const kaFx_SlotLoan& loan) noexcept
     block.multiplyBy (outputRamp.getNextValue());
 
     outputGain.setGainLinear (gainControl.load());
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     mixWetDry (loan);
 }

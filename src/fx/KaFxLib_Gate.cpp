@@ -176,7 +176,7 @@ void KaFxLib_Gate::process (const kaFx_SlotLoan& loan) noexcept
     }
 
     outputGain.setGainLinear (makeUpGain.load());
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     mixWetDry (loan);
 }

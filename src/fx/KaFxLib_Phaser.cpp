@@ -153,7 +153,7 @@ void KaFxLib_Phaser::process (const kaFx_SlotLoan& loan) noexcept
     }
 
     inputGain.setGainLinear (0.5f);
-    inputGain.process (context);
+    kaFx_applyGain (inputGain, context);
 
     depth.setTargetValue (depthTarget.load());
     feedback.setTargetValue (feedbackTarget.load());
@@ -259,7 +259,7 @@ void KaFxLib_Phaser::process (const kaFx_SlotLoan& loan) noexcept
             stage.sanitise();
 
     outputGain.setGainLinear (gainControl.load() + 2.1f);
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     mixWetDry (loan);
 }

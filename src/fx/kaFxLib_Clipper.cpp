@@ -91,7 +91,7 @@ void kaFxLib_Clipper::process (const kaFx_SlotLoan& loan) noexcept
     tone.process (filterChainA, context);
 
     outputGain.setGainLinear (level.load());
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     const float fade = fadeIn.getNextValue();
     if (fade != 1.0f)

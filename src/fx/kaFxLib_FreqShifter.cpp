@@ -217,7 +217,7 @@ void kaFxLib_FreqShifter::process (const kaFx_SlotLoan& loan) noexcept
     feedbackLength = n;
 
     outputGain.setGainLinear (gainControl.load());
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     mixWetDry (loan);
 }

@@ -242,7 +242,7 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
     const float fs = workingRate();
 
     inputGain.setGainLinear (0.5f);
-    inputGain.process (context);
+    kaFx_applyGain (inputGain, context);
 
     takeOverControls();
     const float depthNow = depth.getNextValue();
@@ -329,7 +329,7 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
     }
 
     outputGain.setGainLinear (3.1f);
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     mixWetDry (loan);
 }

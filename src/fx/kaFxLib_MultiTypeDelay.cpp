@@ -300,7 +300,7 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
     lastDip = dipGain;
 
     inputGain.setGainLinear (0.5f);
-    inputGain.process (context);
+    kaFx_applyGain (inputGain, context);
 
     const float feedbackGain = feedback.getNextValue();
 
@@ -383,7 +383,7 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
     }
 
     outputGain.setGainLinear (bandPassOn.load() ? 2.9f : (mode == reverseMode ? 2.7f : 2.1f));
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     mixInDry (loan);
 }

@@ -53,7 +53,7 @@ void kaFxLib_Overdrive::process (const kaFx_SlotLoan& loan) noexcept
     tone.process (filterChainA, context);
 
     outputGain.setGainLinear (level.load());
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     mixWetDry (loan);
 }

@@ -217,7 +217,7 @@ void kaFxLib_TremoloPanner::process (const kaFx_SlotLoan& loan) noexcept
     }
 
     outputGain.setGainLinear (gainControl.load());
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     mixWetDry (loan);
 }

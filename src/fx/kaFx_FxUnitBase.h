@@ -41,6 +41,21 @@ struct kaFx_SlotLoan
     juce::dsp::AudioBlock<float>& dryBlock;
 };
 
+/** `gain.process (context)` with a settled gain applied as one scalar multiply (none at 1) instead of
+    JUCE's per-sample gain array: the same products, without filling the array every block. */
+inline void kaFx_applyGain (juce::dsp::Gain<float>& gain, const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    if (gain.isSmoothing() || context.isBypassed)
+    {
+        gain.process (context);
+        return;
+    }
+
+    const float g = gain.getGainLinear();
+    if (g != 1.0f)
+        context.getOutputBlock().multiplyBy (g);
+}
+
 /** Calls `run` with the shaper as a callable: the slot's usual saturation as an inlined lambda, any
     other through its pointer, so a per-sample loop inside `run` is compiled for the common case. */
 template <typename Run>
