@@ -5,6 +5,7 @@
 
 #include "fx/kaFx_ChannelFilter.h"
 #include "fx/kaFx_FeedbackSaturation.h"
+#include "fx/kaFx_FilterChain.h"
 
 #include <array>
 #include <atomic>
@@ -18,8 +19,6 @@ using kaFx_Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 /** One filter stage whose single coefficient set is shared by every channel. */
 using kaFx_DuplicatedFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
 
-/** Two filter stages run one after the other. */
-using kaFx_FilterChain = juce::dsp::ProcessorChain<kaFx_DuplicatedFilter, kaFx_DuplicatedFilter>;
 
 using kaFx_ChannelFilters = juce::OwnedArray<kaFx_ChannelFilter>;
 
