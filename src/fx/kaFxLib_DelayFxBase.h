@@ -114,6 +114,30 @@ protected:
             return allpassRead (coefficient, state, data, position, delay, length);
         }
 
+        /** The all-pass read with a read derived elsewhere (`share` hands it over at the end). */
+        float readDerived (int delayToUse, float coefficientToUse) noexcept
+        {
+            return allpassRead (coefficientToUse, state, data, position, delayToUse, length);
+        }
+
+        /** Takes the read that a loop derived for both channels, as `read` would have kept it. */
+        void share (float time, int delayToUse, float coefficientToUse) noexcept
+        {
+            lastTime = time;
+            delay = delayToUse;
+            coefficient = coefficientToUse;
+        }
+
+        /** True when both runs hold the same derived read, so equal times give equal reads. */
+        [[nodiscard]] bool derivesAs (const ChannelRun& other) const noexcept
+        {
+            return lastTime == other.lastTime && delay == other.delay && coefficient == other.coefficient;
+        }
+
+        [[nodiscard]] float getLastTime() const noexcept { return lastTime; }
+        [[nodiscard]] int getDelay() const noexcept { return delay; }
+        [[nodiscard]] float getCoefficient() const noexcept { return coefficient; }
+
         /** Writes the next sample (a non-finite one as silence) and advances. */
         void write (float value) noexcept
         {

@@ -315,6 +315,7 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
     // Equal targets from equal glide states give equal times: the right side copies the left.
     const bool sameGlide = right == t1 && glideState[0] == glideState[1];
     glideTimes (0, numSamples);
+    timesShared = true;
     if (mode == reverseMode && ratio == 1.0f)
     {
         juce::FloatVectorOperations::copy (times1, times0, numSamples);
@@ -327,6 +328,7 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
     else
     {
         glideTimes (1, numSamples);
+        timesShared = false;
     }
 
     if (mode != pingPongMode)
@@ -390,6 +392,40 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
 
 void kaFxLib_MultiTypeDelay::runSimple (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept
 {
+    if (numChannels == 2 && timesShared)
+    {
+        ChannelRun left (*this, 0), right (*this, 1);
+        if (left.derivesAs (right))
+        {
+            float* samples[2] = { block.getChannelPointer (0), block.getChannelPointer (1) };
+            const float* times = timeBlock.getReadPointer (0);
+            float lastT = left.getLastTime();
+            int delay = left.getDelay();
+            float coefficient = left.getCoefficient();
+
+            // Both sides at the same time: the read is derived once for the pair.
+            for (int n = 0; n < numSamples; ++n)
+            {
+                if (times[n] != lastT)
+                {
+                    deriveRead (times[n], delay, coefficient);
+                    lastT = times[n];
+                }
+
+                const float yLeft = left.readDerived (delay, coefficient);
+                const float yRight = right.readDerived (delay, coefficient);
+                left.write ((samples[0][n] + kaFx_saturatingTanh (feedbackGain * yLeft)) * dipGain);
+                right.write ((samples[1][n] + kaFx_saturatingTanh (feedbackGain * yRight)) * dipGain);
+                samples[0][n] = yLeft;
+                samples[1][n] = yRight;
+            }
+
+            left.share (lastT, delay, coefficient);
+            right.share (lastT, delay, coefficient);
+            return;
+        }
+    }
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         float* samples = block.getChannelPointer ((size_t) ch);
@@ -458,6 +494,12 @@ void kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
     ChannelRun* lines[2] = { &lineLeft, &lineRight };
     int position = reversePosition;
 
+    // Both sides at the same time: the read is derived once for the pair.
+    const bool shareRead = numChannels == 2 && timesShared && lineLeft.derivesAs (lineRight);
+    float lastT = lineLeft.getLastTime();
+    int delay = lineLeft.getDelay();
+    float coefficient = lineLeft.getCoefficient();
+
     for (int n = 0; n < numSamples; ++n)
     {
         if (restart || position > grain)
@@ -478,18 +520,42 @@ void kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
             grainSample[ch] = grainData[ch][grain - position] * gain;
         }
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        if (shareRead)
         {
-            auto& line = *lines[ch];
-            const float y = line.read (times[ch][n]);
-            line.write ((grainSample[ch] + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
-            samples[ch][n] = y;
+            if (times[0][n] != lastT)
+            {
+                deriveRead (times[0][n], delay, coefficient);
+                lastT = times[0][n];
+            }
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto& line = *lines[ch];
+                const float y = line.readDerived (delay, coefficient);
+                line.write ((grainSample[ch] + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
+                samples[ch][n] = y;
+            }
+        }
+        else
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto& line = *lines[ch];
+                const float y = line.read (times[ch][n]);
+                line.write ((grainSample[ch] + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
+                samples[ch][n] = y;
+            }
         }
 
         ++position;
     }
 
     reversePosition = position;
+    if (shareRead)
+    {
+        lineLeft.share (lastT, delay, coefficient);
+        lineRight.share (lastT, delay, coefficient);
+    }
 }
 
 void kaFxLib_MultiTypeDelay::runMultiTap (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept

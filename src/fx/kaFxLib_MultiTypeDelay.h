@@ -62,6 +62,7 @@ private:
     std::atomic<int> patternIndex{ 0 };
     std::atomic<bool> tapPatternPending{ false };
 
+    bool timesShared = false; // this block's time rows are equal, so the sides may share one derived read
     int reversePosition = 0;
     int silenceCount = 0;
     KaFxLib_SmoothedBandPass bandPass;
