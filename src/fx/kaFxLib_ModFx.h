@@ -75,5 +75,12 @@ private:
     int refreshCountdown = 0;
     int flatShelfSamples = 0; // flat shelves run since the chain last held other coefficients
 
+    // The taps the LFO sets for each sample of a block, per channel: whole samples and all-pass
+    // coefficient, worked out before the channels run.
+    void sizeTapSchedule (int numSamples);
+    juce::HeapBlock<int> scheduledDelays;
+    juce::HeapBlock<float> scheduledCoefficients;
+    int scheduleLength = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (kaFxLib_ModFx)
 };
