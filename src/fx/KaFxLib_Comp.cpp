@@ -155,7 +155,5 @@ void KaFxLib_Comp::process (const kaFx_SlotLoan& loan) noexcept
     gain = std::isfinite (g) ? g : 1.0f;
 
     outputGain.setGainLinear (makeUpGain.load());
-    kaFx_applyGain (outputGain, context);
-
-    mixWetDry (loan);
+    finishWetDry (loan);
 }

@@ -167,7 +167,5 @@ void KaFxLib_EnvShaper::process (const kaFx_SlotLoan& loan) noexcept
     followers = { e0, e1, e2, e3 };
 
     outputGain.setGainLinear (makeUpGain.load());
-    kaFx_applyGain (outputGain, context);
-
-    mixWetDry (loan);
+    finishWetDry (loan);
 }

@@ -127,7 +127,5 @@ void KaFxLib_FormantFilter::process (const kaFx_SlotLoan& loan) noexcept
     block.multiplyBy (outputRamp.getNextValue());
 
     outputGain.setGainLinear (gainControl.load());
-    kaFx_applyGain (outputGain, context);
-
-    mixWetDry (loan);
+    finishWetDry (loan);
 }

@@ -176,7 +176,5 @@ void KaFxLib_Gate::process (const kaFx_SlotLoan& loan) noexcept
     }
 
     outputGain.setGainLinear (makeUpGain.load());
-    kaFx_applyGain (outputGain, context);
-
-    mixWetDry (loan);
+    finishWetDry (loan);
 }

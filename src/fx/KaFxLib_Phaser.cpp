@@ -259,7 +259,5 @@ void KaFxLib_Phaser::process (const kaFx_SlotLoan& loan) noexcept
             stage.sanitise();
 
     outputGain.setGainLinear (gainControl.load() + 2.1f);
-    kaFx_applyGain (outputGain, context);
-
-    mixWetDry (loan);
+    finishWetDry (loan);
 }

@@ -111,7 +111,5 @@ void kaFxLib_DattoroReverb_Main::process (const kaFx_SlotLoan& loan) noexcept
         juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), 2.1f, numSamples);
 
     outputGain.setGainLinear (gain.load());
-    kaFx_applyGain (outputGain, context);
-
-    mixWetDry (loan);
+    finishWetDry (loan);
 }

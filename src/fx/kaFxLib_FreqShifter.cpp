@@ -217,7 +217,5 @@ void kaFxLib_FreqShifter::process (const kaFx_SlotLoan& loan) noexcept
     feedbackLength = n;
 
     outputGain.setGainLinear (gainControl.load());
-    kaFx_applyGain (outputGain, context);
-
-    mixWetDry (loan);
+    finishWetDry (loan);
 }

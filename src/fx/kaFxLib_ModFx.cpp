@@ -373,7 +373,5 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
     }
 
     outputGain.setGainLinear (3.1f);
-    kaFx_applyGain (outputGain, context);
-
-    mixWetDry (loan);
+    finishWetDry (loan);
 }

@@ -385,9 +385,7 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
     }
 
     outputGain.setGainLinear (bandPassOn.load() ? 2.9f : (mode == reverseMode ? 2.7f : 2.1f));
-    kaFx_applyGain (outputGain, context);
-
-    mixInDry (loan);
+    finishInDry (loan);
 }
 
 void kaFxLib_MultiTypeDelay::runSimple (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept

@@ -53,7 +53,5 @@ void kaFxLib_Overdrive::process (const kaFx_SlotLoan& loan) noexcept
     tone.process (filterChainA, context);
 
     outputGain.setGainLinear (level.load());
-    kaFx_applyGain (outputGain, context);
-
-    mixWetDry (loan);
+    finishWetDry (loan);
 }

@@ -217,7 +217,5 @@ void kaFxLib_TremoloPanner::process (const kaFx_SlotLoan& loan) noexcept
     }
 
     outputGain.setGainLinear (gainControl.load());
-    kaFx_applyGain (outputGain, context);
-
-    mixWetDry (loan);
+    finishWetDry (loan);
 }
