@@ -112,9 +112,17 @@ void kaFxLib_BitCrusher::setParameter (const juce::String& id, const float& valu
 
 void kaFxLib_BitCrusher::fillNoise (int numSamples, float gain) noexcept
 {
+    // juce::Random's generator and float, inline: the same sequence from the same seed.
     float* noise = noiseBuffer.getWritePointer (0);
+    auto seed = (juce::uint64) random.getSeed();
+    constexpr float range = (float) std::numeric_limits<juce::uint32>::max() + 1.0f;
     for (int k = 0; k < numSamples; ++k)
-        noise[k] = 2.0f * random.nextFloat() - 1.0f;
+    {
+        seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+        const float value = (float) (juce::uint32) (int) ((juce::int64) seed >> 16) / range;
+        noise[k] = 2.0f * (value == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : value) - 1.0f;
+    }
+    random.setSeed ((juce::int64) seed);
     kavec::multiplyByScalar (noise, gain, noise, numSamples);
 }
 
