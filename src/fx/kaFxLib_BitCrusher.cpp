@@ -141,38 +141,51 @@ void kaFxLib_BitCrusher::errorFeedback (int channel, float* samples, int numSamp
     const float* noise = noiseBuffer.getReadPointer (0);
     float accum = errorAccum[channel];
     float last = lastOut[channel];
+    float held = heldSample;
+    const int factor = rateFactor;
 
-    for (int k = 0; k < numSamples; ++k)
+    // The rounding mode and whether samples are held are chosen once per block, not per sample.
+    const auto run = [&] (auto roundHalfUp, auto holding)
     {
-        if (rateFactor > 1 && k % rateFactor != 0)
+        for (int k = 0; k < numSamples; ++k)
         {
-            samples[k] = heldSample;
-            continue;
-        }
+            if (holding && k % factor != 0)
+            {
+                samples[k] = held;
+                continue;
+            }
 
-        const float s = samples[k];
-        float e;
-        float y;
-        if (halfUp)
-        {
-            e = s == 0.0f ? 0.0f : s - last + accum;
-            accum = scaledLevels * std::abs (e) < 0.0001f ? 0.95f * e : e;
-            y = floorOf (noise[k] + scaledLevels * std::abs (e) + 0.5f) * scale * signOf (e);
-        }
-        else
-        {
-            e = s - last + accum;
-            accum = std::abs (e) < 0.0001f ? 0.95f * e : e;
-            y = roundHalfAway (noise[k] + scaledLevels * std::abs (e)) * scale * signOf (e);
-        }
+            const float s = samples[k];
+            float e;
+            float y;
+            if (roundHalfUp)
+            {
+                e = s == 0.0f ? 0.0f : s - last + accum;
+                accum = scaledLevels * std::abs (e) < 0.0001f ? 0.95f * e : e;
+                y = floorOf (noise[k] + scaledLevels * std::abs (e) + 0.5f) * scale * signOf (e);
+            }
+            else
+            {
+                e = s - last + accum;
+                accum = std::abs (e) < 0.0001f ? 0.95f * e : e;
+                y = roundHalfAway (noise[k] + scaledLevels * std::abs (e)) * scale * signOf (e);
+            }
 
-        last = y;
-        samples[k] = y;
-        heldSample = y;
-    }
+            last = y;
+            samples[k] = y;
+            held = y;
+        }
+    };
+
+    const bool holding = factor > 1;
+    if (halfUp)
+        holding ? run (std::true_type{}, std::true_type{}) : run (std::true_type{}, std::false_type{});
+    else
+        holding ? run (std::false_type{}, std::true_type{}) : run (std::false_type{}, std::false_type{});
 
     errorAccum[channel] = accum;
     lastOut[channel] = last;
+    heldSample = held;
 }
 
 void kaFxLib_BitCrusher::roundedMagnitude (int channel, float* samples, int numSamples, float scaledLevels, float scale) noexcept
