@@ -67,23 +67,24 @@ void kaFx_FxUnitBase::mixWetDry (kaFx_Ramp& wetRamp, kaFx_Ramp& dryRamp, juce::d
     addDry (context, dryBlock);
 }
 
-void kaFx_FxUnitBase::finish (const kaFx_SlotLoan& loan, bool dryRamped) noexcept
+void kaFx_FxUnitBase::finish (const kaFx_SlotLoan& loan, bool dryRamped, bool withOutputGain) noexcept
 {
     auto& gain = loan.outputGain;
-    const bool settled = !gain.isSmoothing() && !loan.wetRamp.isSmoothing() && !(dryRamped && loan.dryRamp.isSmoothing()) && !loan.context.isBypassed;
+    const bool settled = !(withOutputGain && gain.isSmoothing()) && !loan.wetRamp.isSmoothing() && !(dryRamped && loan.dryRamp.isSmoothing()) && !loan.context.isBypassed;
     if (!settled)
     {
-        kaFx_applyGain (gain, loan.context);
+        if (withOutputGain)
+            kaFx_applyGain (gain, loan.context);
         if (dryRamped)
-            mixWetDry (loan);
+            mixWetDry (loan.wetRamp, loan.dryRamp, loan.context, loan.dryBlock);
         else
-            mixInDry (loan);
+            mixInDry (loan.wetRamp, loan.dryRamp, loan.context, loan.dryBlock);
         return;
     }
 
     // As the separate passes would have it: ((wet x gain) x wet ramp) + dry x dry ramp (or + dry).
     auto& out = loan.context.getOutputBlock();
-    const float g = gain.getGainLinear();
+    const float g = withOutputGain ? gain.getGainLinear() : 1.0f;
     const float w = loan.wetRamp.getTargetValue();
     const float d = loan.dryRamp.getTargetValue();
     const auto numSamples = out.getNumSamples();

@@ -108,14 +108,14 @@ public:
         drops state that only made sense with the old content. Audio thread, allocation-free. */
     virtual void sharedMemoryCleared() noexcept {}
 
-    /** The two mixes over the loan's block, ramps and dry copy. */
-    void mixInDry (const kaFx_SlotLoan& loan) noexcept { mixInDry (loan.wetRamp, loan.dryRamp, loan.context, loan.dryBlock); }
-    void mixWetDry (const kaFx_SlotLoan& loan) noexcept { mixWetDry (loan.wetRamp, loan.dryRamp, loan.context, loan.dryBlock); }
+    /** The two mixes over the loan's block, ramps and dry copy (in one pass while the ramps stand still). */
+    void mixInDry (const kaFx_SlotLoan& loan) noexcept { finish (loan, false, false); }
+    void mixWetDry (const kaFx_SlotLoan& loan) noexcept { finish (loan, true, false); }
 
     /** The loan's output gain and then `mixWetDry` or `mixInDry`: the same products, in one pass
         over the block while the gain and the ramps stand still. */
-    void finishWetDry (const kaFx_SlotLoan& loan) noexcept { finish (loan, true); }
-    void finishInDry (const kaFx_SlotLoan& loan) noexcept { finish (loan, false); }
+    void finishWetDry (const kaFx_SlotLoan& loan) noexcept { finish (loan, true, true); }
+    void finishInDry (const kaFx_SlotLoan& loan) noexcept { finish (loan, false, true); }
 
     /** wet x wetRamp + dry (dry ramp untouched): the mix of the delay types. */
     void mixInDry (kaFx_Ramp& wetRamp, kaFx_Ramp& dryRamp, juce::dsp::ProcessContextReplacing<float> context, juce::dsp::AudioBlock<float> dryBlock) noexcept;
@@ -150,7 +150,7 @@ protected:
     static void addDry (juce::dsp::ProcessContextReplacing<float>& context, const juce::dsp::AudioBlock<float>& dryBlock) noexcept;
 
 private:
-    void finish (const kaFx_SlotLoan& loan, bool dryRamped) noexcept;
+    void finish (const kaFx_SlotLoan& loan, bool dryRamped, bool withOutputGain) noexcept;
 
     // Per unit rather than process-wide: both slots of every plug-in instance write it on their audio threads.
     std::atomic<float> tempoBpm{ 120.0f };
