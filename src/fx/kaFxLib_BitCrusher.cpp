@@ -4,6 +4,10 @@
 #include "fx/kaFxLib_ToneGlide.h"
 #include "platform/KaVectorOps.h"
 
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 namespace
 {
 float signOf (float v) noexcept
@@ -188,6 +192,63 @@ void kaFxLib_BitCrusher::errorFeedback (int channel, float* samples, int numSamp
     heldSample = held;
 }
 
+bool kaFxLib_BitCrusher::errorFeedbackStereo (float* left, float* right, int numSamples, float scaledLevels, float scale) noexcept
+{
+#if defined(__SSE2__)
+    // The channels in the first two lanes: every packed step is the scalar step lane by lane
+    // (signs by mask, rounding half away from zero as `roundHalfAway`), so each gets its own result.
+    const float* noise = noiseBuffer.getReadPointer (0);
+    const __m128 signMask = _mm_set1_ps (-0.0f);
+    const __m128 one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f), half = _mm_set1_ps (0.5f);
+    const __m128 whole = _mm_set1_ps (8388608.0f), tiny = _mm_set1_ps (0.0001f), decay = _mm_set1_ps (0.95f);
+    const __m128 levels = _mm_set1_ps (scaledLevels), step = _mm_set1_ps (scale), zero = _mm_setzero_ps();
+    const auto magnitude = [signMask] (__m128 v) noexcept { return _mm_andnot_ps (signMask, v); };
+    const auto choose = [] (__m128 mask, __m128 a, __m128 b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+
+    __m128 accum = _mm_setr_ps (errorAccum[0], errorAccum[1], 0.0f, 0.0f);
+    __m128 last = _mm_setr_ps (lastOut[0], lastOut[1], 0.0f, 0.0f);
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const __m128 s = _mm_unpacklo_ps (_mm_load_ss (left + k), _mm_load_ss (right + k));
+        const __m128 e = _mm_add_ps (_mm_sub_ps (s, last), accum);
+        const __m128 size = magnitude (e);
+        accum = choose (_mm_cmplt_ps (size, tiny), _mm_mul_ps (decay, e), e);
+
+        const __m128 v = _mm_add_ps (_mm_set1_ps (noise[k]), _mm_mul_ps (levels, size));
+        const __m128 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (v));
+        const __m128 awayFromZero = _mm_add_ps (truncated, _mm_or_ps (_mm_and_ps (signMask, v), one));
+        __m128 rounded = choose (_mm_cmpge_ps (magnitude (_mm_sub_ps (v, truncated)), half), awayFromZero, truncated);
+        rounded = _mm_or_ps (magnitude (rounded), _mm_and_ps (signMask, v));
+        rounded = choose (_mm_cmplt_ps (magnitude (v), whole), rounded, v);
+
+        const __m128 sign = _mm_or_ps (_mm_and_ps (_mm_cmpgt_ps (e, zero), one), _mm_and_ps (_mm_cmplt_ps (e, zero), minusOne));
+        const __m128 y = _mm_mul_ps (_mm_mul_ps (rounded, step), sign);
+
+        last = y;
+        _mm_store_ss (left + k, y);
+        _mm_store_ss (right + k, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    const auto lane = [] (__m128 v, int index) noexcept
+    {
+        alignas (16) float values[4];
+        _mm_store_ps (values, v);
+        return values[index];
+    };
+    errorAccum[0] = lane (accum, 0);
+    errorAccum[1] = lane (accum, 1);
+    lastOut[0] = lane (last, 0);
+    lastOut[1] = lane (last, 1);
+    if (numSamples > 0)
+        heldSample = lastOut[1];
+    return true;
+#else
+    juce::ignoreUnused (left, right, numSamples, scaledLevels, scale);
+    return false;
+#endif
+}
+
 void kaFxLib_BitCrusher::roundedMagnitude (int channel, float* samples, int numSamples, float scaledLevels, float scale) noexcept
 {
     float* sign = signBuffer.getWritePointer (channel);
@@ -236,6 +297,10 @@ void kaFxLib_BitCrusher::quantisePiece (const juce::dsp::AudioBlock<float>& bloc
 
     if (m != 0)
         fillNoise (numSamples, (m == 2 ? 2.0f : 1.0f) * noiseScale.load());
+
+    if (m == 1 && numChannels == 2 && rateFactor == 1
+        && errorFeedbackStereo (block.getChannelPointer (0), block.getChannelPointer (1), numSamples, scaledLevels, scale))
+        return;
 
     for (int ch = 0; ch < numChannels; ++ch)
     {

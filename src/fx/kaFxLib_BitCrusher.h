@@ -54,6 +54,9 @@ private:
     void fillNoise (int numSamples, float gain) noexcept;
     void deadZoneRound (float* samples, int numSamples, float scaledLevels, float scale) const noexcept;
     void errorFeedback (int channel, float* samples, int numSamples, float scaledLevels, float scale, bool halfUp) noexcept;
+
+    /** `errorFeedback` rounding to nearest, without holding, for both channels at once; true when it ran. */
+    bool errorFeedbackStereo (float* left, float* right, int numSamples, float scaledLevels, float scale) noexcept;
     void roundedMagnitude (int channel, float* samples, int numSamples, float scaledLevels, float scale) noexcept;
     void clearFeedback() noexcept;
 
