@@ -88,6 +88,31 @@ std::vector<Case> cases()
         s.emplace_back ("fx1_on", 1.0f);
         list.push_back ({ "fx-switch", s, { { 60, benchrig::fxType (2, 0) }, { 110, benchrig::fxType (4, 0) }, { 140, benchrig::fxType (0, 0) } } });
     }
+
+    // The crusher's dead-zone mode draws no noise, so it can be compared.
+    {
+        auto s = benchrig::filterMode (0);
+        const auto fx = benchrig::fxType (16, 0, 0.0f);
+        s.insert (s.end(), fx.begin(), fx.end());
+        s.emplace_back ("fx1_on", 1.0f);
+        list.push_back ({ "fx16-deadzone", s });
+    }
+
+    // The simple and reverse delays with both sides at the same time (their right-side ratio at 1).
+    for (int type : { 0, 2 })
+    {
+        auto s = benchrig::filterMode (0);
+        const auto fx = benchrig::fxType (type, 0);
+        s.insert (s.end(), fx.begin(), fx.end());
+        s.emplace_back ("fx1_k2", 0.5f);
+        s.emplace_back ("fx1_on", 1.0f);
+        s.insert (s.end(), modulated.begin(), modulated.end());
+        list.push_back ({ "fx" + juce::String (type) + "-even", s });
+    }
+
+    // The EQ flat (every band at rest) and shaped (low up, mid down, high flat).
+    list.push_back ({ "eq-flat", { { "eq_on", 1.0f } } });
+    list.push_back ({ "eq-shaped", { { "eq_on", 1.0f }, { "eq_low_g", 0.8f }, { "eq_low_f", 0.3f }, { "eq_mid_g", 0.2f }, { "eq_mid_f", 0.7f } } });
     return list;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/kautils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -54,25 +55,55 @@ KaTrivex_Eq::KaTrivex_Eq()
         computeBand (b, middle, 1.0f);
     }
 
-    bands.prepare (spec);
+    reset();
+}
+
+KaTrivex_Eq::BandFilter::BandFilter()
+    : coefficients (new juce::dsp::IIR::Coefficients<double> (1.0, 0.0, 0.0, 1.0, 0.0, 0.0))
+{
+}
+
+bool KaTrivex_Eq::BandFilter::passesUnchanged (size_t channel) const noexcept
+{
+    const auto* c = coefficients->getRawCoefficients();
+    const auto& s = state[channel];
+    return c[0] == 1.0 && c[1] == c[3] && c[2] == c[4] && s[0] == 0.0 && s[1] == 0.0;
+}
+
+void KaTrivex_Eq::BandFilter::process (double* samples, size_t numSamples, size_t channel) noexcept
+{
+    const auto* c = coefficients->getRawCoefficients();
+    const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+    double lv1 = state[channel][0], lv2 = state[channel][1];
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const double input = samples[i];
+        const double output = (input * b0) + lv1;
+        samples[i] = output;
+        lv1 = (input * b1) - (output * a1) + lv2;
+        lv2 = (input * b2) - (output * a2);
+    }
+
+    juce::dsp::util::snapToZero (lv1);
+    juce::dsp::util::snapToZero (lv2);
+    state[channel] = { lv1, lv2 };
+}
+
+void KaTrivex_Eq::BandFilter::reset() noexcept
+{
+    for (auto& s : state)
+        s = { 0.0, 0.0 };
 }
 
 KaTrivex_Eq::BandFilter& KaTrivex_Eq::getBand (int band) noexcept
 {
-    switch (band)
-    {
-        case lowBand:
-            return bands.get<lowBand>();
-        case midBand:
-            return bands.get<midBand>();
-        default:
-            return bands.get<highBand>();
-    }
+    return bands[(size_t) juce::jlimit (0, numBands - 1, band)];
 }
 
 const juce::dsp::IIR::Coefficients<double>& KaTrivex_Eq::getBandCoefficients (int band) const noexcept
 {
-    return *const_cast<KaTrivex_Eq*> (this)->getBand (band).state;
+    return *bands[(size_t) juce::jlimit (0, numBands - 1, band)].coefficients;
 }
 
 void KaTrivex_Eq::parameterChanged (const juce::String& paramId, float value)
@@ -106,7 +137,7 @@ void KaTrivex_Eq::prepare (double sampleRate)
         return;
 
     spec.sampleRate = sampleRate;
-    bands.prepare (spec);
+    reset();
 
     for (int b = 0; b < numBands; ++b)
         computeBand (b, freqRamps[(size_t) b].getCurrentValue(), gainRamps[(size_t) b].getCurrentValue());
@@ -151,7 +182,7 @@ void KaTrivex_Eq::computeBand (int band, float frequencyHz, float gain) noexcept
     const double q = bandQ[band];
 
     // Assigning an array of the same order into the existing set allocates nothing.
-    auto& coefficients = *getBand (band).state;
+    auto& coefficients = *getBand (band).coefficients;
     if (band == highBand)
         coefficients = Array::makeHighShelf (spec.sampleRate, f, q, g);
     else
@@ -169,27 +200,26 @@ void KaTrivex_Eq::process (const juce::dsp::ProcessContextReplacing<float>& cont
     for (size_t start = 0; start < numSamples; start += (size_t) maxBlockSize)
     {
         const auto n = juce::jmin ((size_t) maxBlockSize, numSamples - start);
-        auto work = scratch.getSubsetChannelBlock (0, channels).getSubBlock (0, n);
-
-        for (size_t ch = 0; ch < channels; ++ch)
-        {
-            const float* in = block.getChannelPointer (ch) + start;
-            double* out = work.getChannelPointer (ch);
-            for (size_t i = 0; i < n; ++i)
-                out[i] = (double) in[i];
-        }
-
-        bands.process (juce::dsp::ProcessContextReplacing<double> (work));
-
         bool finite = true;
         for (size_t ch = 0; ch < channels; ++ch)
         {
-            const double* in = work.getChannelPointer (ch);
-            float* out = block.getChannelPointer (ch) + start;
-            for (size_t i = 0; i < n; ++i)
-                out[i] = (float) in[i];
+            // Every band flat and at rest: the round trip through double would return the input as it is.
+            if (std::all_of (bands.begin(), bands.end(), [ch] (const BandFilter& b) { return b.passesUnchanged (ch); }))
+                continue;
 
-            finite = finite && std::isfinite (in[n - 1]);
+            float* samples = block.getChannelPointer (ch) + start;
+            double* work = scratch.getChannelPointer (ch);
+            for (size_t i = 0; i < n; ++i)
+                work[i] = (double) samples[i];
+
+            for (auto& band : bands)
+                if (!band.passesUnchanged (ch))
+                    band.process (work, n, ch);
+
+            for (size_t i = 0; i < n; ++i)
+                samples[i] = (float) work[i];
+
+            finite = finite && std::isfinite (work[n - 1]);
         }
 
         // A non-finite input would stay in the filter states for good.
@@ -200,5 +230,6 @@ void KaTrivex_Eq::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
 void KaTrivex_Eq::reset() noexcept
 {
-    bands.reset();
+    for (auto& band : bands)
+        band.reset();
 }

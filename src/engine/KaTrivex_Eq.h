@@ -53,7 +53,25 @@ public:
     [[nodiscard]] double getSampleRate() const noexcept { return spec.sampleRate; }
 
 private:
-    using BandFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<double>, juce::dsp::IIR::Coefficients<double>>;
+    /** One band on both channels: JUCE's coefficient set and JUCE's transposed direct form II
+        arithmetic, with the state in view, so that a flat band (b = a) whose state is zero, which
+        would return its input unchanged, is skipped. */
+    struct BandFilter
+    {
+        BandFilter();
+
+        /** True when the band would pass channel `channel` unchanged: flat and at rest. */
+        [[nodiscard]] bool passesUnchanged (size_t channel) const noexcept;
+
+        /** Runs one channel in place and snaps its state's denormal range to zero afterwards. */
+        void process (double* samples, size_t numSamples, size_t channel) noexcept;
+
+        void reset() noexcept;
+
+        juce::dsp::IIR::Coefficients<double>::Ptr coefficients;
+        std::array<std::array<double, 2>, 2> state{};
+    };
+
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     struct Range
@@ -69,7 +87,7 @@ private:
     void takeNewTargets() noexcept;
 
     juce::dsp::ProcessSpec spec{ 44100.0, (juce::uint32) maxBlockSize, (juce::uint32) numChannels };
-    juce::dsp::ProcessorChain<BandFilter, BandFilter, BandFilter> bands;
+    std::array<BandFilter, numBands> bands;
     std::array<Ramp, numBands> gainRamps, freqRamps;
     const std::array<Range, numBands> freqRanges{ { { 20.0f, 300.0f }, { 160.0f, 10000.0f }, { 1000.0f, 20000.0f } } };
 

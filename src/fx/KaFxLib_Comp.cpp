@@ -95,18 +95,10 @@ constexpr float infinity = std::numeric_limits<float>::infinity();
 constexpr float maxDetection = 15.848932f;
 } // namespace
 
-void KaFxLib_Comp::process (juce::dsp::ProcessContextReplacing<float>& context,
-                            juce::dsp::Gain<float>& inputGain,
-                            juce::dsp::Gain<float>& outputGain,
-                            kaFx_Ramp& wetRamp,
-                            kaFx_Ramp& dryRamp,
-                            kaFx_FilterChain& filterChainA,
-                            kaFx_FilterChain& filterChainB,
-                            kaFx_ChannelFilters& channelFilters,
-                            kaFx_Shaper shaper,
-                            juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void KaFxLib_Comp::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (inputGain, filterChainA, filterChainB, channelFilters, shaper);
+    auto& context = loan.context;
+    auto& outputGain = loan.outputGain;
 
     auto& block = context.getOutputBlock();
     const auto numChannels = block.getNumChannels();
@@ -163,7 +155,5 @@ void KaFxLib_Comp::process (juce::dsp::ProcessContextReplacing<float>& context,
     gain = std::isfinite (g) ? g : 1.0f;
 
     outputGain.setGainLinear (makeUpGain.load());
-    outputGain.process (context);
-
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    finishWetDry (loan);
 }

@@ -112,18 +112,10 @@ constexpr float infinity = std::numeric_limits<float>::infinity();
 constexpr float maxDetection = 4.0f;
 } // namespace
 
-void KaFxLib_EnvShaper::process (juce::dsp::ProcessContextReplacing<float>& context,
-                                 juce::dsp::Gain<float>& inputGain,
-                                 juce::dsp::Gain<float>& outputGain,
-                                 kaFx_Ramp& wetRamp,
-                                 kaFx_Ramp& dryRamp,
-                                 kaFx_FilterChain& filterChainA,
-                                 kaFx_FilterChain& filterChainB,
-                                 kaFx_ChannelFilters& channelFilters,
-                                 kaFx_Shaper shaper,
-                                 juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void KaFxLib_EnvShaper::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (inputGain, filterChainA, filterChainB, channelFilters, shaper);
+    auto& context = loan.context;
+    auto& outputGain = loan.outputGain;
 
     auto& block = context.getOutputBlock();
     const auto numChannels = block.getNumChannels();
@@ -175,7 +167,5 @@ void KaFxLib_EnvShaper::process (juce::dsp::ProcessContextReplacing<float>& cont
     followers = { e0, e1, e2, e3 };
 
     outputGain.setGainLinear (makeUpGain.load());
-    outputGain.process (context);
-
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    finishWetDry (loan);
 }

@@ -91,18 +91,10 @@ void KaFxLib_FormantFilter::setParameter (const juce::String& id, const float& v
     }
 }
 
-void KaFxLib_FormantFilter::process (juce::dsp::ProcessContextReplacing<float>& context,
-                                     juce::dsp::Gain<float>& inputGain,
-                                     juce::dsp::Gain<float>& outputGain,
-                                     kaFx_Ramp& wetRamp,
-                                     kaFx_Ramp& dryRamp,
-                                     kaFx_FilterChain& filterChainA,
-                                     kaFx_FilterChain& filterChainB,
-                                     kaFx_ChannelFilters& channelFilters,
-                                     kaFx_Shaper shaper,
-                                     juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void KaFxLib_FormantFilter::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (inputGain, filterChainA, filterChainB, channelFilters, shaper);
+    auto& context = loan.context;
+    auto& outputGain = loan.outputGain;
 
     auto& block = context.getOutputBlock();
     jassert (block.getNumSamples() <= scratch[0].getNumSamples());
@@ -135,7 +127,5 @@ void KaFxLib_FormantFilter::process (juce::dsp::ProcessContextReplacing<float>& 
     block.multiplyBy (outputRamp.getNextValue());
 
     outputGain.setGainLinear (gainControl.load());
-    outputGain.process (context);
-
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    finishWetDry (loan);
 }

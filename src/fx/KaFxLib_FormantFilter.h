@@ -46,16 +46,7 @@ public:
     /** Prepares the band filters and gains, sizes the scratch blocks and the ramps. Preparation thread. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
-    void process (juce::dsp::ProcessContextReplacing<float>& context,
-                  juce::dsp::Gain<float>& inputGain,
-                  juce::dsp::Gain<float>& outputGain,
-                  kaFx_Ramp& wetRamp,
-                  kaFx_Ramp& dryRamp,
-                  kaFx_FilterChain& filterChainA,
-                  kaFx_FilterChain& filterChainB,
-                  kaFx_ChannelFilters& channelFilters,
-                  kaFx_Shaper shaper,
-                  juce::dsp::AudioBlock<float>& dryBlock) noexcept override;
+    void process (const kaFx_SlotLoan& loan) noexcept override;
 
     /** "param1" vowel 0..4, "param2" resonance Q 5..10, "param3" character 0..4, "param4" gain
         0..16 dB (quadratic); values 0..1; buttons do nothing. Any thread. */

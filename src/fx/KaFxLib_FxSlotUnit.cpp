@@ -50,7 +50,7 @@ void KaFxLib_FxSlotUnit::createUnits (UnitFactory factory)
     juce::dsp::IIR::Coefficients<float>::Ptr lowPass16k = new juce::dsp::IIR::Coefficients<float> (0.6850163f, 0.6850163f, 1.0f, 0.3700327f);
     for (int i = 0; i < 4; ++i)
     {
-        auto* filter = channelFilters.add (new juce::dsp::IIR::Filter<float> (i < 2 ? highPass30 : lowPass16k));
+        auto* filter = channelFilters.add (new kaFx_ChannelFilter (i < 2 ? highPass30 : lowPass16k));
         filter->reset();
     }
 
@@ -319,7 +319,7 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
         }
 
         juce::dsp::ProcessContextReplacing<float> unitContext (block);
-        units[type]->process (unitContext, inputGain, outputGain, wetRamp, dryRamp, filterChainA, filterChainB, channelFilters, shaper, dryBlock);
+        units[type]->process ({ unitContext, inputGain, outputGain, wetRamp, dryRamp, filterChainA, filterChainB, channelFilters, shaper, dryBlock });
 
         dirtyDelayLength = juce::jmax (dirtyDelayLength, KaFxLib_SharedDelayMemory::delayUse (type, workingRate));
         dirtyReverseLength = juce::jmax (dirtyReverseLength, KaFxLib_SharedDelayMemory::reverseUse (type, workingRate));

@@ -136,18 +136,10 @@ float KaFxLib_Gate::next (float d) noexcept
     return step (d, threshold.load(), attackStep.load(), releaseStep.load(), holdLength.load());
 }
 
-void KaFxLib_Gate::process (juce::dsp::ProcessContextReplacing<float>& context,
-                            juce::dsp::Gain<float>& inputGain,
-                            juce::dsp::Gain<float>& outputGain,
-                            kaFx_Ramp& wetRamp,
-                            kaFx_Ramp& dryRamp,
-                            kaFx_FilterChain& filterChainA,
-                            kaFx_FilterChain& filterChainB,
-                            kaFx_ChannelFilters& channelFilters,
-                            kaFx_Shaper shaper,
-                            juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void KaFxLib_Gate::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (inputGain, filterChainA, filterChainB, channelFilters, shaper);
+    auto& context = loan.context;
+    auto& outputGain = loan.outputGain;
 
     auto& block = context.getOutputBlock();
     const auto numChannels = block.getNumChannels();
@@ -184,7 +176,5 @@ void KaFxLib_Gate::process (juce::dsp::ProcessContextReplacing<float>& context,
     }
 
     outputGain.setGainLinear (makeUpGain.load());
-    outputGain.process (context);
-
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    finishWetDry (loan);
 }

@@ -67,30 +67,6 @@ void KaFxLib_ModulatedAPF_For_Reverb::refreshRead() noexcept
     currentDelay = (float) delaySamples + 1.0f - fraction;
 }
 
-float KaFxLib_ModulatedAPF_For_Reverb::processSample (float x) noexcept
-{
-    phase += phaseIncrement;
-    if (phase >= 1.0f)
-        phase -= 1.0f;
-
-    if (countdown-- < 2)
-    {
-        refreshRead();
-        countdown = refreshInterval;
-    }
-
-    float* const line = memory.get();
-    const float r = kaFxLib_DelayFxBase::allpassRead (fraction, readState, line, writePosition, delaySamples, ringLength);
-    readState = r + 1.0e-25f;
-
-    const float v = x + coefficient * r;
-    line[writePosition] = v;
-    if (++writePosition == ringLength)
-        writePosition = 0;
-
-    return r - coefficient * v;
-}
-
 void KaFxLib_ModulatedAPF_For_Reverb::sanitiseState() noexcept
 {
     if (!std::isfinite (readState))

@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "fx/kaFxLib_DelayFxBase.h"
+
 /** The first all-pass of a reverb tank side: a Schroeder all-pass whose delay glides from its nominal
     length down by up to 16 samples and back, following a slow raised-cosine LFO. The delay is read
     with the delay units' all-pass fractional interpolator and refreshed every 16 samples. */
@@ -34,7 +36,29 @@ public:
     void beginBlock() noexcept { countdown = 0; }
 
     /** One sample through the all-pass. Audio thread. */
-    float processSample (float x) noexcept;
+    float processSample (float x) noexcept
+    {
+        phase += phaseIncrement;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+
+        if (countdown-- < 2)
+        {
+            refreshRead();
+            countdown = refreshInterval;
+        }
+
+        float* const line = memory.get();
+        const float r = kaFxLib_DelayFxBase::allpassRead (fraction, readState, line, writePosition, delaySamples, ringLength);
+        readState = r + 1.0e-25f;
+
+        const float v = x + coefficient * r;
+        line[writePosition] = v;
+        if (++writePosition == ringLength)
+            writePosition = 0;
+
+        return r - coefficient * v;
+    }
 
     /** A read state that is infinite or not a number becomes 0. */
     void sanitiseState() noexcept;

@@ -124,24 +124,12 @@ void KaFxLib_Phaser::setParameter (const juce::String& id, const float& value)
     }
 }
 
-void KaFxLib_Phaser::updateStages (int ch, float lfo) noexcept
+void KaFxLib_Phaser::process (const kaFx_SlotLoan& loan) noexcept
 {
-    for (int s = 0; s < numStages; ++s)
-        stages[ch][s].setCutoff (sweepBase[s] + sweepRange[s] * lfo, 0.7f);
-}
-
-void KaFxLib_Phaser::process (juce::dsp::ProcessContextReplacing<float>& context,
-                              juce::dsp::Gain<float>& inputGain,
-                              juce::dsp::Gain<float>& outputGain,
-                              kaFx_Ramp& wetRamp,
-                              kaFx_Ramp& dryRamp,
-                              kaFx_FilterChain& filterChainA,
-                              kaFx_FilterChain& filterChainB,
-                              kaFx_ChannelFilters& channelFilters,
-                              kaFx_Shaper shaper,
-                              juce::dsp::AudioBlock<float>& dryBlock) noexcept
-{
-    juce::ignoreUnused (filterChainA, filterChainB, shaper);
+    auto& context = loan.context;
+    auto& inputGain = loan.inputGain;
+    auto& outputGain = loan.outputGain;
+    auto& channelFilters = loan.channelFilters;
 
     auto& block = context.getOutputBlock();
     const int nc = (int) juce::jmin ((size_t) 2, block.getNumChannels());
@@ -165,7 +153,7 @@ void KaFxLib_Phaser::process (juce::dsp::ProcessContextReplacing<float>& context
     }
 
     inputGain.setGainLinear (0.5f);
-    inputGain.process (context);
+    kaFx_applyGain (inputGain, context);
 
     depth.setTargetValue (depthTarget.load());
     feedback.setTargetValue (feedbackTarget.load());
@@ -195,37 +183,59 @@ void KaFxLib_Phaser::process (juce::dsp::ProcessContextReplacing<float>& context
 
     for (int ch = 0; ch < nc; ++ch)
     {
-        auto& chain = stages[ch];
-        for (auto& stage : chain)
+        for (auto& stage : stages[ch])
             stage.sanitise();
+
+        // The stages, the loop's state and the cadence in locals for the loop, handed back after it.
+        auto& chain = stages[ch];
+        KaFxLib_PhaserStage::Run local[numStages];
+        for (int st = 0; st < numStages; ++st)
+        {
+            local[st].take (chain[st]);
+            local[st].s1 = chain[st].s1;
+            local[st].s2 = chain[st].s2;
+        }
+        float loopState = feedbackState[ch];
+        int countdown = stageCountdown;
 
         float* data = block.getChannelPointer ((size_t) ch);
         const float* lfo = ch == 0 ? left : right;
-        auto* firstFilter = channelFilters[ch];
-        auto* secondFilter = channelFilters[ch + 2];
+        kaFx_ChannelFilter::Run firstFilter (*channelFilters[ch]), secondFilter (*channelFilters[ch + 2]);
 
         for (int k = 0; k < n; ++k)
         {
-            const float x = data[k] + feedbackState[ch];
+            const float x = data[k] + loopState;
 
-            if (stageCountdown <= 1)
+            if (countdown <= 1)
             {
-                stageCountdown = 16;
-                updateStages (ch, lfo[k]);
+                countdown = 16;
+                for (int st = 0; st < numStages; ++st)
+                {
+                    chain[st].setCutoff (sweepBase[st] + sweepRange[st] * lfo[k], 0.7f);
+                    local[st].take (chain[st]);
+                }
             }
             else
             {
-                --stageCountdown;
+                --countdown;
             }
 
-            const float y = chain[2].process (chain[1].process (chain[0].process (x)));
+            const float y = local[2].process (local[1].process (local[0].process (x)));
 
             float f = fb * y + 1.0e-25f;
-            f = firstFilter->processSample (f);
-            feedbackState[ch] = secondFilter->processSample (f);
+            f = firstFilter.processSample (f);
+            loopState = secondFilter.processSample (f);
 
             data[k] = std::isfinite (y) ? y : 0.0f;
         }
+
+        for (int st = 0; st < numStages; ++st)
+        {
+            chain[st].s1 = local[st].s1;
+            chain[st].s2 = local[st].s2;
+        }
+        feedbackState[ch] = loopState;
+        stageCountdown = countdown;
     }
 
     for (int ch = 0; ch < nc; ++ch)
@@ -249,7 +259,5 @@ void KaFxLib_Phaser::process (juce::dsp::ProcessContextReplacing<float>& context
             stage.sanitise();
 
     outputGain.setGainLinear (gainControl.load() + 2.1f);
-    outputGain.process (context);
-
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    finishWetDry (loan);
 }

@@ -26,16 +26,7 @@ public:
         Preparation thread. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
-    void process (juce::dsp::ProcessContextReplacing<float>& context,
-                  juce::dsp::Gain<float>& inputGain,
-                  juce::dsp::Gain<float>& outputGain,
-                  kaFx_Ramp& wetRamp,
-                  kaFx_Ramp& dryRamp,
-                  kaFx_FilterChain& filterChainA,
-                  kaFx_FilterChain& filterChainB,
-                  kaFx_ChannelFilters& channelFilters,
-                  kaFx_Shaper shaper,
-                  juce::dsp::AudioBlock<float>& dryBlock) noexcept override;
+    void process (const kaFx_SlotLoan& loan) noexcept override;
 
     /** "param1" rate, "param2" depth, "param3" feedback, "param4" gain, "button2" stereo offset; 0..1. Any thread. */
     void setParameter (const juce::String& id, const float& value) override;
@@ -57,7 +48,6 @@ public:
 
 private:
     [[nodiscard]] float workingRate() const noexcept;
-    void updateStages (int ch, float lfo) noexcept;
 
     int stageCountdown = 0;
     KaFxLib_PhaserStage stages[2][numStages];

@@ -44,6 +44,31 @@ struct KaFxLib_PhaserStage
         return u - 4.0f * R * bp;
     }
 
+    /** A stage for the length of a loop, held in locals: `process` is the stage's own arithmetic with
+        the products of its coefficients formed once per cutoff (`take`) rather than per sample. */
+    struct Run
+    {
+        float g, h, k, twoG, fourR, s1, s2;
+
+        void take (const KaFxLib_PhaserStage& stage) noexcept
+        {
+            g = stage.g;
+            h = stage.h;
+            k = 2.0f * stage.R + stage.g;
+            twoG = 2.0f * stage.g;
+            fourR = 4.0f * stage.R;
+        }
+
+        float process (float u) noexcept
+        {
+            const float hp = (u - k * s1 - s2) * h;
+            const float bp = s1 + g * hp;
+            s1 = bp + g * hp;
+            s2 = s2 + twoG * bp;
+            return u - fourR * bp;
+        }
+    };
+
     /** Zeroes a state that is not finite. */
     void sanitise() noexcept
     {

@@ -26,16 +26,7 @@ public:
         (floor (0.0004 x rate) blocks, the drive jumps), clears the states. May allocate. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
-    void process (juce::dsp::ProcessContextReplacing<float>& context,
-                  juce::dsp::Gain<float>& inputGain,
-                  juce::dsp::Gain<float>& outputGain,
-                  kaFx_Ramp& wetRamp,
-                  kaFx_Ramp& dryRamp,
-                  kaFx_FilterChain& filterChainA,
-                  kaFx_FilterChain& filterChainB,
-                  kaFx_ChannelFilters& channelFilters,
-                  kaFx_Shaper shaper,
-                  juce::dsp::AudioBlock<float>& dryBlock) noexcept override;
+    void process (const kaFx_SlotLoan& loan) noexcept override;
 
     void setParameter (const juce::String& id, const float& value) override;
 
@@ -63,6 +54,9 @@ private:
     void fillNoise (int numSamples, float gain) noexcept;
     void deadZoneRound (float* samples, int numSamples, float scaledLevels, float scale) const noexcept;
     void errorFeedback (int channel, float* samples, int numSamples, float scaledLevels, float scale, bool halfUp) noexcept;
+
+    /** `errorFeedback` rounding to nearest, without holding, for both channels at once; true when it ran. */
+    bool errorFeedbackStereo (float* left, float* right, int numSamples, float scaledLevels, float scale) noexcept;
     void roundedMagnitude (int channel, float* samples, int numSamples, float scaledLevels, float scale) noexcept;
     void clearFeedback() noexcept;
 

@@ -70,18 +70,11 @@ float kaFxLib_Clipper::curve (float u) noexcept
     return juce::jlimit (-1.0f, 1.0f, y);
 }
 
-void kaFxLib_Clipper::process (juce::dsp::ProcessContextReplacing<float>& context,
-                               juce::dsp::Gain<float>& inputGain,
-                               juce::dsp::Gain<float>& outputGain,
-                               kaFx_Ramp& wetRamp,
-                               kaFx_Ramp& dryRamp,
-                               kaFx_FilterChain& filterChainA,
-                               kaFx_FilterChain& filterChainB,
-                               kaFx_ChannelFilters& channelFilters,
-                               kaFx_Shaper shaper,
-                               juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void kaFxLib_Clipper::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (inputGain, filterChainB, channelFilters, shaper);
+    auto& context = loan.context;
+    auto& outputGain = loan.outputGain;
+    auto& filterChainA = loan.filterChainA;
 
     auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();
@@ -98,11 +91,11 @@ void kaFxLib_Clipper::process (juce::dsp::ProcessContextReplacing<float>& contex
     tone.process (filterChainA, context);
 
     outputGain.setGainLinear (level.load());
-    outputGain.process (context);
+    kaFx_applyGain (outputGain, context);
 
     const float fade = fadeIn.getNextValue();
     if (fade != 1.0f)
         block.multiplyBy (fade);
 
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    mixWetDry (loan);
 }

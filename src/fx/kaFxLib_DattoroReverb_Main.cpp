@@ -72,18 +72,11 @@ void kaFxLib_DattoroReverb_Main::clearState (kaFx_ChannelFilters* channelFilters
             filter->reset();
 }
 
-void kaFxLib_DattoroReverb_Main::process (juce::dsp::ProcessContextReplacing<float>& context,
-                                          juce::dsp::Gain<float>& inputGain,
-                                          juce::dsp::Gain<float>& outputGain,
-                                          kaFx_Ramp& wetRamp,
-                                          kaFx_Ramp& dryRamp,
-                                          kaFx_FilterChain& filterChainA,
-                                          kaFx_FilterChain& filterChainB,
-                                          kaFx_ChannelFilters& channelFilters,
-                                          kaFx_Shaper shaper,
-                                          juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void kaFxLib_DattoroReverb_Main::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (inputGain, filterChainA, filterChainB, shaper);
+    auto& context = loan.context;
+    auto& outputGain = loan.outputGain;
+    auto& channelFilters = loan.channelFilters;
 
     auto& block = context.getOutputBlock();
     const int numSamples = juce::jmin ((int) block.getNumSamples(), monoBlock.getNumSamples());
@@ -118,7 +111,5 @@ void kaFxLib_DattoroReverb_Main::process (juce::dsp::ProcessContextReplacing<flo
         juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), 2.1f, numSamples);
 
     outputGain.setGainLinear (gain.load());
-    outputGain.process (context);
-
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    finishWetDry (loan);
 }

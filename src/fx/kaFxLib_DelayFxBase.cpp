@@ -43,28 +43,6 @@ float kaFxLib_DelayFxBase::readTap (int tapIndex, int channel, float timeSeconds
     return 0.0f;
 }
 
-void kaFxLib_DelayFxBase::deriveRead (float seconds, int& delay, float& coefficient) const noexcept
-{
-    // Every read stays inside the ring: a synced ping plus pong can ask for 4 s of a 3 s line.
-    const float d = seconds * sampleRate;
-    if (!(d >= 1.0f))
-    {
-        delay = 1;
-        coefficient = 1.0f;
-    }
-    else if (d >= (float) (lineLength - 1))
-    {
-        delay = juce::jmax (1, lineLength - 1);
-        coefficient = 1.0f;
-    }
-    else
-    {
-        const float whole = std::floor (d);
-        delay = (int) whole;
-        coefficient = whole - d + 1.0f;
-    }
-}
-
 void kaFxLib_DelayFxBase::setDelayTime (const float& value, bool which, float minimumTime) noexcept
 {
     (which ? timeValue1 : timeValue2).store (value);

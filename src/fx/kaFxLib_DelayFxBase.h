@@ -58,7 +58,106 @@ public:
 
 protected:
     /** Whole samples and all-pass coefficient for a delay of `seconds`, kept within [1, L - 1] samples. */
-    void deriveRead (float seconds, int& delaySamples, float& coefficient) const noexcept;
+    void deriveRead (float seconds, int& delay, float& coefficient) const noexcept
+    {
+        // Every read stays inside the ring: a synced ping plus pong can ask for 4 s of a 3 s line.
+        const float d = seconds * sampleRate;
+        if (!(d >= 1.0f))
+        {
+            delay = 1;
+            coefficient = 1.0f;
+        }
+        else if (d >= (float) (lineLength - 1))
+        {
+            delay = juce::jmax (1, lineLength - 1);
+            coefficient = 1.0f;
+        }
+        else
+        {
+            const float whole = (float) (int) d; // floor: d is positive and below the ring length here
+            delay = (int) whole;
+            coefficient = whole - d + 1.0f;
+        }
+    }
+
+    /** One channel's line for the length of a loop: write position, read state and the last derived
+        read held in locals, handed back to the unit when the run ends. Nothing else may touch the
+        channel's line state while a run lives. */
+    class ChannelRun
+    {
+    public:
+        ChannelRun (kaFxLib_DelayFxBase& unitToUse, int channel) noexcept
+            : unit (unitToUse), ch (channel), data (unitToUse.ringData[channel]), length (unitToUse.lineLength),
+              position (unitToUse.writePosition[channel]), lastTime (unitToUse.lastTime[channel]),
+              delay (unitToUse.delaySamples[channel]), coefficient (unitToUse.fractionCoefficient[channel]),
+              state (unitToUse.readState[channel])
+        {
+        }
+
+        ~ChannelRun()
+        {
+            unit.writePosition[ch] = position;
+            unit.lastTime[ch] = lastTime;
+            unit.delaySamples[ch] = delay;
+            unit.fractionCoefficient[ch] = coefficient;
+            unit.readState[ch] = state;
+        }
+
+        /** The all-pass read `time` seconds back from the next write. */
+        float read (float time) noexcept
+        {
+            if (time != lastTime)
+            {
+                unit.deriveRead (time, delay, coefficient);
+                lastTime = time;
+            }
+            return allpassRead (coefficient, state, data, position, delay, length);
+        }
+
+        /** The all-pass read with a read derived elsewhere (`share` hands it over at the end). */
+        float readDerived (int delayToUse, float coefficientToUse) noexcept
+        {
+            return allpassRead (coefficientToUse, state, data, position, delayToUse, length);
+        }
+
+        /** Takes the read that a loop derived for both channels, as `read` would have kept it. */
+        void share (float time, int delayToUse, float coefficientToUse) noexcept
+        {
+            lastTime = time;
+            delay = delayToUse;
+            coefficient = coefficientToUse;
+        }
+
+        /** True when both runs hold the same derived read, so equal times give equal reads. */
+        [[nodiscard]] bool derivesAs (const ChannelRun& other) const noexcept
+        {
+            return lastTime == other.lastTime && delay == other.delay && coefficient == other.coefficient;
+        }
+
+        [[nodiscard]] float getLastTime() const noexcept { return lastTime; }
+        [[nodiscard]] int getDelay() const noexcept { return delay; }
+        [[nodiscard]] float getCoefficient() const noexcept { return coefficient; }
+
+        /** Writes the next sample (a non-finite one as silence) and advances. */
+        void write (float value) noexcept
+        {
+            data[position] = std::isfinite (value) ? value : 0.0f;
+            if (++position >= length)
+                position = 0;
+        }
+
+    private:
+        kaFxLib_DelayFxBase& unit;
+        const int ch;
+        float* const data;
+        const int length;
+        int position;
+        float lastTime;
+        int delay;
+        float coefficient, state;
+
+        JUCE_DECLARE_NON_COPYABLE (ChannelRun)
+    };
 
     /** Writes one sample at channel `ch`'s write position and advances it. */
     void writeLine (int ch, float value) noexcept

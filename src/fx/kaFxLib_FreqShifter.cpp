@@ -135,18 +135,11 @@ void kaFxLib_FreqShifter::runSection (int channel, int section, float* data, int
     state = { s1, s2 };
 }
 
-void kaFxLib_FreqShifter::process (juce::dsp::ProcessContextReplacing<float>& context,
-                                   juce::dsp::Gain<float>& inputGain,
-                                   juce::dsp::Gain<float>& outputGain,
-                                   kaFx_Ramp& wetRamp,
-                                   kaFx_Ramp& dryRamp,
-                                   kaFx_FilterChain& filterChainA,
-                                   kaFx_FilterChain& filterChainB,
-                                   kaFx_ChannelFilters& channelFilters,
-                                   kaFx_Shaper shaper,
-                                   juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void kaFxLib_FreqShifter::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (inputGain, filterChainA, filterChainB, channelFilters);
+    auto& context = loan.context;
+    auto& outputGain = loan.outputGain;
+    const auto shaper = loan.shaper;
 
     auto& block = context.getOutputBlock();
     jassert ((int) block.getNumSamples() <= pathA.getNumSamples());
@@ -198,8 +191,11 @@ void kaFxLib_FreqShifter::process (juce::dsp::ProcessContextReplacing<float>& co
         float* f = feedback.getWritePointer (ch);
         juce::FloatVectorOperations::copy (f, x, n);
         if (fb > 0.0f && shaper != nullptr)
-            for (int k = 0; k < n; ++k)
-                f[k] = shaper (f[k]);
+            kaFx_withShaper (shaper, [&] (auto saturate)
+                             {
+                                 for (int k = 0; k < n; ++k)
+                                     f[k] = saturate (f[k]);
+                             });
     }
 
     if (nc > 0 && n > 0)
@@ -221,7 +217,5 @@ void kaFxLib_FreqShifter::process (juce::dsp::ProcessContextReplacing<float>& co
     feedbackLength = n;
 
     outputGain.setGainLinear (gainControl.load());
-    outputGain.process (context);
-
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    finishWetDry (loan);
 }

@@ -40,16 +40,7 @@ public:
         oscillator at phase 0. Preparation thread. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
-    void process (juce::dsp::ProcessContextReplacing<float>& context,
-                  juce::dsp::Gain<float>& inputGain,
-                  juce::dsp::Gain<float>& outputGain,
-                  kaFx_Ramp& wetRamp,
-                  kaFx_Ramp& dryRamp,
-                  kaFx_FilterChain& filterChainA,
-                  kaFx_FilterChain& filterChainB,
-                  kaFx_ChannelFilters& channelFilters,
-                  kaFx_Shaper shaper,
-                  juce::dsp::AudioBlock<float>& dryBlock) noexcept override;
+    void process (const kaFx_SlotLoan& loan) noexcept override;
 
     /** "param1" shift 10..300 Hz (exponential), "param2" feedback 0..0.5, "param3" gain 0..16 dB
         (quadratic); values 0..1; "param4" and the buttons do nothing. Any thread. */

@@ -53,6 +53,8 @@ kaFxLib_ModFx::kaFxLib_ModFx (int unitMode)
     setRateRange (constants.minRateHz, constants.maxRateHz);
     setRate (0.5f, 44100.0);
 
+    sizeTapSchedule (1024);
+
     feedbackTarget.store (constants.feedbackAtStart);
     depth.setCurrentAndTargetValue (depthTarget.load());
     width.setCurrentAndTargetValue (widthTarget.load());
@@ -67,9 +69,18 @@ float kaFxLib_ModFx::workingRate() const noexcept
     return processSpec.sampleRate > 0.0 ? (float) processSpec.sampleRate : 44100.0f;
 }
 
+void kaFxLib_ModFx::sizeTapSchedule (int numSamples)
+{
+    scheduleLength = juce::jmax (1, numSamples);
+    scheduledDelays.allocate ((size_t) (2 * scheduleLength), true);
+    scheduledCoefficients.allocate ((size_t) (2 * scheduleLength), true);
+}
+
 void kaFxLib_ModFx::prepare (juce::dsp::ProcessSpec spec)
 {
     processSpec = spec;
+    if ((int) spec.maximumBlockSize > 0 && (int) spec.maximumBlockSize != scheduleLength)
+        sizeTapSchedule ((int) spec.maximumBlockSize);
     deriveIncrement (spec.sampleRate);
 
     const float fs = workingRate();
@@ -226,24 +237,23 @@ void kaFxLib_ModFx::refreshFeedbackFilters (kaFx_ChannelFilters& channelFilters,
         setFirstOrderHighPass (*channelFilters[ch]->coefficients, high);
 }
 
-void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
-                             juce::dsp::Gain<float>& inputGain,
-                             juce::dsp::Gain<float>& outputGain,
-                             kaFx_Ramp& wetRamp,
-                             kaFx_Ramp& dryRamp,
-                             kaFx_FilterChain& filterChainA,
-                             kaFx_FilterChain& filterChainB,
-                             kaFx_ChannelFilters& channelFilters,
-                             kaFx_Shaper shaper,
-                             juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
 {
+    auto& context = loan.context;
+    auto& inputGain = loan.inputGain;
+    auto& outputGain = loan.outputGain;
+    auto& filterChainA = loan.filterChainA;
+    auto& filterChainB = loan.filterChainB;
+    auto& channelFilters = loan.channelFilters;
+    const auto shaper = loan.shaper;
+
     auto& block = context.getOutputBlock();
     const int nc = (int) juce::jmin ((size_t) 2, block.getNumChannels());
     const int n = (int) block.getNumSamples();
     const float fs = workingRate();
 
     inputGain.setGainLinear (0.5f);
-    inputGain.process (context);
+    kaFx_applyGain (inputGain, context);
 
     takeOverControls();
     const float depthNow = depth.getNextValue();
@@ -254,48 +264,78 @@ void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
     refreshFeedbackFilters (channelFilters, nc);
 
     float* data[2] = { block.getChannelPointer (0), nc > 1 ? block.getChannelPointer (1) : nullptr };
-    juce::dsp::IIR::Filter<float>* firstFilter[2] = { channelFilters[0], channelFilters[1] };
-    juce::dsp::IIR::Filter<float>* secondFilter[2] = { channelFilters[2], channelFilters[3] };
+    jassert (channelFilters.size() >= 4);
+    kaFx_ChannelFilter::Run firstLeft (*channelFilters[0]), firstRight (*channelFilters[1]);
+    kaFx_ChannelFilter::Run secondLeft (*channelFilters[2]), secondRight (*channelFilters[3]);
+    kaFx_ChannelFilter::Run* firstFilter[2] = { &firstLeft, &firstRight };
+    kaFx_ChannelFilter::Run* secondFilter[2] = { &secondLeft, &secondRight };
     const bool ring[2] = { hasRing (0), hasRing (1) };
     const auto shape = [this] (float x)
     { return lfoShape.processSample (x); };
 
-    // The saturation is chosen once per block, so the usual one is inlined into the loop.
+    const bool isComb = mode == comb;
+    int* delays[2] = { scheduledDelays.get(), scheduledDelays.get() + scheduleLength };
+    float* coefficients[2] = { scheduledCoefficients.get(), scheduledCoefficients.get() + scheduleLength };
+
     const auto run = [&] (auto saturate)
     {
-        for (int k = 0; k < n; ++k)
+        for (int start = 0; start < n; start += scheduleLength)
         {
-            const float scale = mode == comb && lfoCountdown <= 1 ? combDelay.getNextValue() : 1.0f;
-            stepLfo (shape, depthNow, widthNow, scale);
+            const int length = juce::jmin (scheduleLength, n - start);
+
+            // The LFO moves the taps whatever the audio does: their schedule first, then each channel.
+            for (int k = 0; k < length; ++k)
+            {
+                const float scale = isComb && lfoCountdown <= 1 ? combDelay.getNextValue() : 1.0f;
+                stepLfo (shape, depthNow, widthNow, scale);
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    delays[ch][k] = tapInteger[ch];
+                    coefficients[ch][k] = tapCoefficient[ch];
+                }
+            }
 
             for (int ch = 0; ch < nc; ++ch)
             {
+                float* samples = data[ch] + start;
                 if (!ring[ch])
                 {
-                    data[ch][k] = 0.0f;
+                    juce::FloatVectorOperations::clear (samples, length);
                     continue;
                 }
 
-                float y = 0.0f;
-                readAllPassTap (y, tapCoefficient[ch], allPassState[ch], writePos[ch], ringStart[ch], tapInteger[ch], delayLength);
+                const int* delay = delays[ch];
+                const float* eta = coefficients[ch];
+                float* const begin = ringStart[ch];
+                float* const end = ringEnd[ch];
+                float* position = writePos[ch];
+                float state = allPassState[ch];
+                auto& first = *firstFilter[ch];
+                auto& second = *secondFilter[ch];
 
-                float f = saturate (y * feedbackGain);
-                f = firstFilter[ch]->processSample (f);
-                if (mode == comb)
-                    f = secondFilter[ch]->processSample (f);
+                for (int k = 0; k < length; ++k)
+                {
+                    const float y = allPassTap (eta[k], state, position, begin, delay[k], delayLength);
 
-                // A non-finite sample would circulate through the feedback for ever: it enters as silence.
-                const float w = f + data[ch][k];
-                writeRing (ch, std::isfinite (w) ? w : 0.0f);
-                data[ch][k] = y;
+                    float f = saturate (y * feedbackGain);
+                    f = first.processSample (f);
+                    if (isComb)
+                        f = second.processSample (f);
+
+                    // A non-finite sample would circulate through the feedback for ever: it enters as silence.
+                    const float w = f + samples[k];
+                    *position = std::isfinite (w) ? w : 0.0f;
+                    if (++position >= end)
+                        position = begin;
+                    samples[k] = y;
+                }
+
+                writePos[ch] = position;
+                allPassState[ch] = state;
             }
         }
     };
-    if (shaper == &kaFx_saturatingTanh)
-        run ([] (float x)
-             { return kaFx_saturatingTanh (x); });
-    else
-        run (shaper);
+    kaFx_withShaper (shaper, run);
 
     auto wet = block.getSubsetChannelBlock (0, (size_t) nc);
     juce::dsp::ProcessContextReplacing<float> wetContext (wet);
@@ -333,7 +373,5 @@ void kaFxLib_ModFx::process (juce::dsp::ProcessContextReplacing<float>& context,
     }
 
     outputGain.setGainLinear (3.1f);
-    outputGain.process (context);
-
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    finishWetDry (loan);
 }

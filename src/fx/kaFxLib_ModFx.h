@@ -28,16 +28,7 @@ public:
         phase 0 with an update on the first sample. Preparation thread. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
-    void process (juce::dsp::ProcessContextReplacing<float>& context,
-                  juce::dsp::Gain<float>& inputGain,
-                  juce::dsp::Gain<float>& outputGain,
-                  kaFx_Ramp& wetRamp,
-                  kaFx_Ramp& dryRamp,
-                  kaFx_FilterChain& filterChainA,
-                  kaFx_FilterChain& filterChainB,
-                  kaFx_ChannelFilters& channelFilters,
-                  kaFx_Shaper shaper,
-                  juce::dsp::AudioBlock<float>& dryBlock) noexcept override;
+    void process (const kaFx_SlotLoan& loan) noexcept override;
 
     /** "param1" rate, "param2" depth, "param3"/"param4" per mode, "button2" width, "button3" feedback
         sign, "button4" flanger high-pass cutoff; values 0..1. Any thread. */
@@ -83,6 +74,13 @@ private:
     // One per unit, so per slot: a process-wide countdown is raced by every plug-in instance.
     int refreshCountdown = 0;
     int flatShelfSamples = 0; // flat shelves run since the chain last held other coefficients
+
+    // The taps the LFO sets for each sample of a block, per channel: whole samples and all-pass
+    // coefficient, worked out before the channels run.
+    void sizeTapSchedule (int numSamples);
+    juce::HeapBlock<int> scheduledDelays;
+    juce::HeapBlock<float> scheduledCoefficients;
+    int scheduleLength = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (kaFxLib_ModFx)
 };

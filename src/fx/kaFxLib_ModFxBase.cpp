@@ -59,32 +59,12 @@ void kaFxLib_ModFxBase::resetDelayLine (bool& stereo, int& size) noexcept
 
 void kaFxLib_ModFxBase::readAllPassTap (float& out, float& eta, float& state, const float* position, const float* start, int delay, int length) const noexcept
 {
-    const float* p = position - delay;
-    if (p < start)
-        p += length;
-
-    const float* q = p - 1;
-    if (q < start)
-        q += length;
-
-    const float y = eta * *p + *q - eta * state;
-    out = y;
-    state = y;
+    out = allPassTap (eta, state, position, start, delay, length);
 }
 
 void kaFxLib_ModFxBase::sharedMemoryCleared() noexcept
 {
     allPassState[0] = allPassState[1] = 0.0f;
-}
-
-void kaFxLib_ModFxBase::setTap (int ch, float lfo, float baseScale) noexcept
-{
-    // Kept within the ring so that a very low rate can never read outside it.
-    const float upper = (float) juce::jmax (1, delayLength - 2);
-    const float d = juce::jlimit (1.0f, upper, lfo * delayRange + delayBase * baseScale);
-    const float whole = std::floor (d);
-    tapInteger[ch] = (int) whole;
-    tapCoefficient[ch] = whole - d + 1.0f;
 }
 
 void kaFxLib_ModFxBase::flushAllPassStates() noexcept

@@ -37,6 +37,22 @@ public:
         moving towards delay + 1 (eta = 0): y = eta p + q - eta state; writes y to `out` and `state`. */
     virtual void readAllPassTap (float& out, float& eta, float& state, const float* writePos, const float* ringStart, int delay, int length) const noexcept;
 
+    /** The same read, inline, returning y. */
+    static float allPassTap (float eta, float& state, const float* position, const float* start, int delay, int length) noexcept
+    {
+        const float* p = position - delay;
+        if (p < start)
+            p += length;
+
+        const float* q = p - 1;
+        if (q < start)
+            q += length;
+
+        const float y = eta * *p + *q - eta * state;
+        state = y;
+        return y;
+    }
+
     /** The ring length L in samples (view size - 1), 0 before a line is set. */
     [[nodiscard]] int getDelayLength() const noexcept { return delayLength; }
 
@@ -119,7 +135,15 @@ protected:
     kaFx_Ramp depth, width, feedback, combDelay;
 
 private:
-    void setTap (int ch, float lfo, float baseScale) noexcept;
+    void setTap (int ch, float lfo, float baseScale) noexcept
+    {
+        // Kept within the ring so that a very low rate can never read outside it.
+        const float upper = (float) juce::jmax (1, delayLength - 2);
+        const float d = juce::jlimit (1.0f, upper, lfo * delayRange + delayBase * baseScale);
+        const float whole = (float) (int) d; // floor: d is at least 1 here
+        tapInteger[ch] = (int) whole;
+        tapCoefficient[ch] = whole - d + 1.0f;
+    }
 
     int lfoUpdates = 0;
 

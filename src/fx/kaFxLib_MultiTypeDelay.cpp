@@ -266,37 +266,16 @@ float kaFxLib_MultiTypeDelay::readTap (int tapIndex, int channel, float timeSeco
         tap.lastTime[channel] = timeSeconds;
     }
 
-    float y;
-    readAllpass (y, tap.coefficient[channel], tap.readState[channel], ringData[channel], writePosition[channel], tap.delaySamples[channel], lineLength);
-    return y;
+    return allpassRead (tap.coefficient[channel], tap.readState[channel], ringData[channel], writePosition[channel], tap.delaySamples[channel], lineLength);
 }
 
-float kaFxLib_MultiTypeDelay::delayStep (int ch, float time, float input, float feedbackGain, float dipGain) noexcept
+void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
 {
-    if (time != lastTime[ch])
-    {
-        deriveRead (time, delaySamples[ch], fractionCoefficient[ch]);
-        lastTime[ch] = time;
-    }
-
-    float y;
-    readAllpass (y, fractionCoefficient[ch], readState[ch], ringData[ch], writePosition[ch], delaySamples[ch], lineLength);
-    writeLine (ch, (input + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
-    return y;
-}
-
-void kaFxLib_MultiTypeDelay::process (juce::dsp::ProcessContextReplacing<float>& context,
-                                      juce::dsp::Gain<float>& inputGain,
-                                      juce::dsp::Gain<float>& outputGain,
-                                      kaFx_Ramp& wetRamp,
-                                      kaFx_Ramp& dryRamp,
-                                      kaFx_FilterChain& filterChainA,
-                                      kaFx_FilterChain& filterChainB,
-                                      kaFx_ChannelFilters& channelFilters,
-                                      kaFx_Shaper shaper,
-                                      juce::dsp::AudioBlock<float>& dryBlock) noexcept
-{
-    juce::ignoreUnused (filterChainB, shaper);
+    auto& context = loan.context;
+    auto& inputGain = loan.inputGain;
+    auto& outputGain = loan.outputGain;
+    auto& filterChainA = loan.filterChainA;
+    auto& channelFilters = loan.channelFilters;
 
     auto& block = context.getOutputBlock();
     const int numChannels = (int) juce::jmin ((size_t) 2, block.getNumChannels());
@@ -309,7 +288,7 @@ void kaFxLib_MultiTypeDelay::process (juce::dsp::ProcessContextReplacing<float>&
     {
         // Nothing lent (not prepared by a slot): no wet signal rather than a read outside memory.
         block.clear();
-        mixInDry (wetRamp, dryRamp, context, dryBlock);
+        mixInDry (loan);
         return;
     }
 
@@ -321,7 +300,7 @@ void kaFxLib_MultiTypeDelay::process (juce::dsp::ProcessContextReplacing<float>&
     lastDip = dipGain;
 
     inputGain.setGainLinear (0.5f);
-    inputGain.process (context);
+    kaFx_applyGain (inputGain, context);
 
     const float feedbackGain = feedback.getNextValue();
 
@@ -333,11 +312,24 @@ void kaFxLib_MultiTypeDelay::process (juce::dsp::ProcessContextReplacing<float>&
     const float right = mode == pingPongMode ? t1 + time2.load() : (mode == multiTapMode ? t1 : t1 * ratio);
     juce::FloatVectorOperations::fill (times0, t1, numSamples);
     juce::FloatVectorOperations::fill (times1, right, numSamples);
+    // Equal targets from equal glide states give equal times: the right side copies the left.
+    const bool sameGlide = right == t1 && glideState[0] == glideState[1];
     glideTimes (0, numSamples);
+    timesShared = true;
     if (mode == reverseMode && ratio == 1.0f)
+    {
         juce::FloatVectorOperations::copy (times1, times0, numSamples);
+    }
+    else if (sameGlide)
+    {
+        juce::FloatVectorOperations::copy (times1, times0, numSamples);
+        glideState[1] = glideState[0];
+    }
     else
+    {
         glideTimes (1, numSamples);
+        timesShared = false;
+    }
 
     if (mode != pingPongMode)
     {
@@ -393,19 +385,56 @@ void kaFxLib_MultiTypeDelay::process (juce::dsp::ProcessContextReplacing<float>&
     }
 
     outputGain.setGainLinear (bandPassOn.load() ? 2.9f : (mode == reverseMode ? 2.7f : 2.1f));
-    outputGain.process (context);
-
-    mixInDry (wetRamp, dryRamp, context, dryBlock);
+    finishInDry (loan);
 }
 
 void kaFxLib_MultiTypeDelay::runSimple (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept
 {
+    if (numChannels == 2 && timesShared)
+    {
+        ChannelRun left (*this, 0), right (*this, 1);
+        if (left.derivesAs (right))
+        {
+            float* samples[2] = { block.getChannelPointer (0), block.getChannelPointer (1) };
+            const float* times = timeBlock.getReadPointer (0);
+            float lastT = left.getLastTime();
+            int delay = left.getDelay();
+            float coefficient = left.getCoefficient();
+
+            // Both sides at the same time: the read is derived once for the pair.
+            for (int n = 0; n < numSamples; ++n)
+            {
+                if (times[n] != lastT)
+                {
+                    deriveRead (times[n], delay, coefficient);
+                    lastT = times[n];
+                }
+
+                const float yLeft = left.readDerived (delay, coefficient);
+                const float yRight = right.readDerived (delay, coefficient);
+                left.write ((samples[0][n] + kaFx_saturatingTanh (feedbackGain * yLeft)) * dipGain);
+                right.write ((samples[1][n] + kaFx_saturatingTanh (feedbackGain * yRight)) * dipGain);
+                samples[0][n] = yLeft;
+                samples[1][n] = yRight;
+            }
+
+            left.share (lastT, delay, coefficient);
+            right.share (lastT, delay, coefficient);
+            return;
+        }
+    }
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         float* samples = block.getChannelPointer ((size_t) ch);
         const float* times = timeBlock.getReadPointer (ch);
+        ChannelRun line (*this, ch);
         for (int n = 0; n < numSamples; ++n)
-            samples[n] = delayStep (ch, times[n], samples[n], feedbackGain, dipGain);
+        {
+            const float y = line.read (times[n]);
+            line.write ((samples[n] + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
+            samples[n] = y;
+        }
     }
 }
 
@@ -421,26 +450,18 @@ void kaFxLib_MultiTypeDelay::runPingPong (juce::dsp::AudioBlock<float>& block, i
     float* right = block.getChannelPointer (1);
     const float* times0 = timeBlock.getReadPointer (0);
     const float* times1 = timeBlock.getReadPointer (1);
+    ChannelRun lineLeft (*this, 0), lineRight (*this, 1);
 
     for (int n = 0; n < numSamples; ++n)
     {
-        float y[2];
-        const float t[2] = { times0[n], times1[n] };
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            if (t[ch] != lastTime[ch])
-            {
-                deriveRead (t[ch], delaySamples[ch], fractionCoefficient[ch]);
-                lastTime[ch] = t[ch];
-            }
-            readAllpass (y[ch], fractionCoefficient[ch], readState[ch], ringData[ch], writePosition[ch], delaySamples[ch], lineLength);
-        }
+        const float yLeft = lineLeft.read (times0[n]);
+        const float yRight = lineRight.read (times1[n]);
 
         // The feedback crosses sides: each line hears the other side's echo.
-        writeLine (0, (left[n] + kaFx_saturatingTanh (feedbackGain * y[1])) * dipGain);
-        writeLine (1, (right[n] + kaFx_saturatingTanh (feedbackGain * y[0])) * dipGain);
-        left[n] = y[0];
-        right[n] = y[1];
+        lineLeft.write ((left[n] + kaFx_saturatingTanh (feedbackGain * yRight)) * dipGain);
+        lineRight.write ((right[n] + kaFx_saturatingTanh (feedbackGain * yLeft)) * dipGain);
+        left[n] = yLeft;
+        right[n] = yRight;
     }
 }
 
@@ -467,16 +488,25 @@ void kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
     float* grainData[2] = { reverseRing.getWritePointer (0), numChannels > 1 ? reverseRing.getWritePointer (1) : nullptr };
     float* samples[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
     const float* times[2] = { timeBlock.getReadPointer (0), timeBlock.getReadPointer (1) };
+    ChannelRun lineLeft (*this, 0), lineRight (*this, 1);
+    ChannelRun* lines[2] = { &lineLeft, &lineRight };
+    int position = reversePosition;
+
+    // Both sides at the same time: the read is derived once for the pair.
+    const bool shareRead = numChannels == 2 && timesShared && lineLeft.derivesAs (lineRight);
+    float lastT = lineLeft.getLastTime();
+    int delay = lineLeft.getDelay();
+    float coefficient = lineLeft.getCoefficient();
 
     for (int n = 0; n < numSamples; ++n)
     {
-        if (restart || reversePosition > grain)
+        if (restart || position > grain)
         {
-            reversePosition = 0;
+            position = 0;
             restart = false;
         }
 
-        const float x = (float) reversePosition * inverse * 127.0f;
+        const float x = (float) position * inverse * 127.0f;
         const int i = juce::jmin (127, (int) x);
         const float f = x - (float) i;
         const float gain = window[i] * (1.0f - f) + window[i + 1] * f;
@@ -484,14 +514,45 @@ void kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
         float grainSample[2];
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            grainData[ch][reversePosition] = samples[ch][n];
-            grainSample[ch] = grainData[ch][grain - reversePosition] * gain;
+            grainData[ch][position] = samples[ch][n];
+            grainSample[ch] = grainData[ch][grain - position] * gain;
         }
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            samples[ch][n] = delayStep (ch, times[ch][n], grainSample[ch], feedbackGain, dipGain);
+        if (shareRead)
+        {
+            if (times[0][n] != lastT)
+            {
+                deriveRead (times[0][n], delay, coefficient);
+                lastT = times[0][n];
+            }
 
-        ++reversePosition;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto& line = *lines[ch];
+                const float y = line.readDerived (delay, coefficient);
+                line.write ((grainSample[ch] + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
+                samples[ch][n] = y;
+            }
+        }
+        else
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto& line = *lines[ch];
+                const float y = line.read (times[ch][n]);
+                line.write ((grainSample[ch] + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
+                samples[ch][n] = y;
+            }
+        }
+
+        ++position;
+    }
+
+    reversePosition = position;
+    if (shareRead)
+    {
+        lineLeft.share (lastT, delay, coefficient);
+        lineRight.share (lastT, delay, coefficient);
     }
 }
 

@@ -15,16 +15,7 @@ public:
     void reset() noexcept override;
     void prepare (juce::dsp::ProcessSpec spec) override;
 
-    void process (juce::dsp::ProcessContextReplacing<float>& context,
-                  juce::dsp::Gain<float>& inputGain,
-                  juce::dsp::Gain<float>& outputGain,
-                  kaFx_Ramp& wetRamp,
-                  kaFx_Ramp& dryRamp,
-                  kaFx_FilterChain& filterChainA,
-                  kaFx_FilterChain& filterChainB,
-                  kaFx_ChannelFilters& channelFilters,
-                  kaFx_Shaper shaper,
-                  juce::dsp::AudioBlock<float>& dryBlock) noexcept override;
+    void process (const kaFx_SlotLoan& loan) noexcept override;
 
     void setParameter (const juce::String& id, const float& value) override;
 
@@ -59,8 +50,6 @@ private:
     void applyPending() noexcept;
     void applyTapPattern (bool immediately) noexcept;
 
-    float delayStep (int ch, float time, float input, float feedbackGain, float dipGain) noexcept;
-
     void runSimple (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
     void runPingPong (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
     void runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
@@ -73,6 +62,7 @@ private:
     std::atomic<int> patternIndex{ 0 };
     std::atomic<bool> tapPatternPending{ false };
 
+    bool timesShared = false; // this block's time rows are equal, so the sides may share one derived read
     int reversePosition = 0;
     int silenceCount = 0;
     KaFxLib_SmoothedBandPass bandPass;

@@ -41,18 +41,11 @@ void kaFxLib_Overdrive::setParameter (const juce::String& id, const float& value
     }
 }
 
-void kaFxLib_Overdrive::process (juce::dsp::ProcessContextReplacing<float>& context,
-                                 juce::dsp::Gain<float>& inputGain,
-                                 juce::dsp::Gain<float>& outputGain,
-                                 kaFx_Ramp& wetRamp,
-                                 kaFx_Ramp& dryRamp,
-                                 kaFx_FilterChain& filterChainA,
-                                 kaFx_FilterChain& filterChainB,
-                                 kaFx_ChannelFilters& channelFilters,
-                                 kaFx_Shaper shaper,
-                                 juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void kaFxLib_Overdrive::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (inputGain, filterChainB, channelFilters, shaper);
+    auto& context = loan.context;
+    auto& outputGain = loan.outputGain;
+    auto& filterChainA = loan.filterChainA;
 
     drive.setTargetValue (driveTarget.load());
     processDriveStage (driveShaper, context, drive.getNextValue());
@@ -60,7 +53,5 @@ void kaFxLib_Overdrive::process (juce::dsp::ProcessContextReplacing<float>& cont
     tone.process (filterChainA, context);
 
     outputGain.setGainLinear (level.load());
-    outputGain.process (context);
-
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    finishWetDry (loan);
 }

@@ -124,51 +124,51 @@ bool kaFxLib_ReverbTank::process (float* left, float* right, int numSamples, kaF
     modulatedA.beginBlock();
     modulatedB.beginBlock();
 
-    auto& highPassL = *channelFilters[0];
-    auto& highPassR = *channelFilters[1];
-    auto& lowPassL = *channelFilters[2];
-    auto& lowPassR = *channelFilters[3];
-
     float fbL = feedbackL, fbR = feedbackR;
     bool finite = true;
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float a = left[i] + fbR;
-        const float b = right[i] + fbL;
+    { // the filters hand their states back when this scope ends
+        kaFx_ChannelFilter::Run highPassL (*channelFilters[0]), highPassR (*channelFilters[1]);
+        kaFx_ChannelFilter::Run lowPassL (*channelFilters[2]), lowPassR (*channelFilters[3]);
 
-        const float yA = modulatedA.processSample (a);
-        const float yB = modulatedB.processSample (b);
-
-        const float dA = delay1.processSample (yA);
-        const float dB = delay2.processSample (yB);
-
-        const float lA = lowPassL.processSample (dA);
-        const float lB = lowPassR.processSample (dB);
-
-        const float sA = allpassA.processSample (lA * g);
-        const float sB = allpassB.processSample (lB * g);
-
-        const float eA = delay3.processSample (sA + 1.0e-25f);
-        const float eB = delay4.processSample (sB + 1.0e-25f);
-
-        fbL = kaFx_saturatingTanh (eA * g);
-        fbR = kaFx_saturatingTanh (eB * g);
-
-        float outL = highPassL.processSample (sA);
-        float outR = highPassR.processSample (sB);
-        if (!std::isfinite (outL))
+        for (int i = 0; i < numSamples; ++i)
         {
-            outL = 0.0f;
-            finite = false;
+            const float a = left[i] + fbR;
+            const float b = right[i] + fbL;
+
+            const float yA = modulatedA.processSample (a);
+            const float yB = modulatedB.processSample (b);
+
+            const float dA = delay1.processSample (yA);
+            const float dB = delay2.processSample (yB);
+
+            const float lA = lowPassL.processSample (dA);
+            const float lB = lowPassR.processSample (dB);
+
+            const float sA = allpassA.processSample (lA * g);
+            const float sB = allpassB.processSample (lB * g);
+
+            const float eA = delay3.processSample (sA + 1.0e-25f);
+            const float eB = delay4.processSample (sB + 1.0e-25f);
+
+            fbL = kaFx_saturatingTanh (eA * g);
+            fbR = kaFx_saturatingTanh (eB * g);
+
+            float outL = highPassL.processSample (sA);
+            float outR = highPassR.processSample (sB);
+            if (!std::isfinite (outL))
+            {
+                outL = 0.0f;
+                finite = false;
+            }
+            if (!std::isfinite (outR))
+            {
+                outR = 0.0f;
+                finite = false;
+            }
+            left[i] = outL;
+            right[i] = outR;
         }
-        if (!std::isfinite (outR))
-        {
-            outR = 0.0f;
-            finite = false;
-        }
-        left[i] = outL;
-        right[i] = outR;
     }
 
     flush (fbL);

@@ -142,18 +142,10 @@ void kaFxLib_TremoloPanner::smooth (int ch, int numSamples) noexcept
     smootherState[ch] = s;
 }
 
-void kaFxLib_TremoloPanner::process (juce::dsp::ProcessContextReplacing<float>& context,
-                                     juce::dsp::Gain<float>& inputGain,
-                                     juce::dsp::Gain<float>& outputGain,
-                                     kaFx_Ramp& wetRamp,
-                                     kaFx_Ramp& dryRamp,
-                                     kaFx_FilterChain& filterChainA,
-                                     kaFx_FilterChain& filterChainB,
-                                     kaFx_ChannelFilters& channelFilters,
-                                     kaFx_Shaper shaper,
-                                     juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void kaFxLib_TremoloPanner::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (inputGain, filterChainA, filterChainB, channelFilters, shaper);
+    auto& context = loan.context;
+    auto& outputGain = loan.outputGain;
 
     auto& block = context.getOutputBlock();
     const int nc = (int) juce::jmin ((size_t) 2, block.getNumChannels());
@@ -225,7 +217,5 @@ void kaFxLib_TremoloPanner::process (juce::dsp::ProcessContextReplacing<float>& 
     }
 
     outputGain.setGainLinear (gainControl.load());
-    outputGain.process (context);
-
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    finishWetDry (loan);
 }

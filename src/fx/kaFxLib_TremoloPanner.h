@@ -21,16 +21,7 @@ public:
     /** Sizes the scratch and gain buffers and the ramps. Preparation thread. */
     void prepare (juce::dsp::ProcessSpec spec) override;
 
-    void process (juce::dsp::ProcessContextReplacing<float>& context,
-                  juce::dsp::Gain<float>& inputGain,
-                  juce::dsp::Gain<float>& outputGain,
-                  kaFx_Ramp& wetRamp,
-                  kaFx_Ramp& dryRamp,
-                  kaFx_FilterChain& filterChainA,
-                  kaFx_FilterChain& filterChainB,
-                  kaFx_ChannelFilters& channelFilters,
-                  kaFx_Shaper shaper,
-                  juce::dsp::AudioBlock<float>& dryBlock) noexcept override;
+    void process (const kaFx_SlotLoan& loan) noexcept override;
 
     /** "param1" shape trunc (6 v), "param2" rate 0.1..12 Hz, "param3" width 0..0.5 cycle, "param4"
         gain 0..16 dB (quadratic); values 0..1. Any thread. */

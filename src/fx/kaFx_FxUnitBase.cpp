@@ -67,6 +67,60 @@ void kaFx_FxUnitBase::mixWetDry (kaFx_Ramp& wetRamp, kaFx_Ramp& dryRamp, juce::d
     addDry (context, dryBlock);
 }
 
+void kaFx_FxUnitBase::finish (const kaFx_SlotLoan& loan, bool dryRamped, bool withOutputGain) noexcept
+{
+    auto& gain = loan.outputGain;
+    const bool settled = !(withOutputGain && gain.isSmoothing()) && !loan.wetRamp.isSmoothing() && !(dryRamped && loan.dryRamp.isSmoothing()) && !loan.context.isBypassed;
+    if (!settled)
+    {
+        if (withOutputGain)
+            kaFx_applyGain (gain, loan.context);
+        if (dryRamped)
+            mixWetDry (loan.wetRamp, loan.dryRamp, loan.context, loan.dryBlock);
+        else
+            mixInDry (loan.wetRamp, loan.dryRamp, loan.context, loan.dryBlock);
+        return;
+    }
+
+    // As the separate passes would have it: ((wet x gain) x wet ramp) + dry x dry ramp (or + dry).
+    auto& out = loan.context.getOutputBlock();
+    const float g = withOutputGain ? gain.getGainLinear() : 1.0f;
+    const float w = loan.wetRamp.getTargetValue();
+    const float d = loan.dryRamp.getTargetValue();
+    const auto numSamples = out.getNumSamples();
+    const auto withDry = juce::jmin (numSamples, loan.dryBlock.getNumSamples());
+
+    const auto run = [&] (auto scaled, auto rampedDry)
+    {
+        for (size_t ch = 0; ch < out.getNumChannels(); ++ch)
+        {
+            float* x = out.getChannelPointer (ch);
+            size_t i = 0;
+            if (ch < loan.dryBlock.getNumChannels())
+            {
+                const float* dry = loan.dryBlock.getChannelPointer (ch);
+                for (; i < withDry; ++i)
+                {
+                    const float v = (scaled ? x[i] * g : x[i]) * w;
+                    x[i] = v + (rampedDry ? dry[i] * d : dry[i]);
+                }
+            }
+            for (; i < numSamples; ++i)
+                x[i] = (scaled ? x[i] * g : x[i]) * w;
+        }
+    };
+
+    const bool scaled = g != 1.0f; // a gain of 1 is skipped, as `kaFx_applyGain` does
+    if (scaled && dryRamped)
+        run (std::true_type{}, std::true_type{});
+    else if (scaled)
+        run (std::true_type{}, std::false_type{});
+    else if (dryRamped)
+        run (std::false_type{}, std::true_type{});
+    else
+        run (std::false_type{}, std::false_type{});
+}
+
 void kaFx_FxUnitBase::setFirstOrderHighPass (juce::dsp::IIR::Coefficients<float>& coefficients, float n) noexcept
 {
     const float b0 = 1.0f / (1.0f + n);

@@ -3,6 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "fx/kaFx_ChannelFilter.h"
+#include "fx/kaFx_FeedbackSaturation.h"
+#include "fx/kaFx_FilterChain.h"
+
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -15,12 +19,52 @@ using kaFx_Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 /** One filter stage whose single coefficient set is shared by every channel. */
 using kaFx_DuplicatedFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
 
-/** Two filter stages run one after the other. */
-using kaFx_FilterChain = juce::dsp::ProcessorChain<kaFx_DuplicatedFilter, kaFx_DuplicatedFilter>;
 
-using kaFx_ChannelFilters = juce::OwnedArray<juce::dsp::IIR::Filter<float>>;
+using kaFx_ChannelFilters = juce::OwnedArray<kaFx_ChannelFilter>;
 
 using kaFx_Shaper = float (*) (float);
+
+/** What a slot lends its selected unit for one block: the block, the slot's gains, ramps, filters
+    and shaper, and the dry copy of the block. A unit takes only what it uses. */
+struct kaFx_SlotLoan
+{
+    juce::dsp::ProcessContextReplacing<float>& context;
+    juce::dsp::Gain<float>& inputGain;
+    juce::dsp::Gain<float>& outputGain;
+    kaFx_Ramp& wetRamp;
+    kaFx_Ramp& dryRamp;
+    kaFx_FilterChain& filterChainA;
+    kaFx_FilterChain& filterChainB;
+    kaFx_ChannelFilters& channelFilters;
+    kaFx_Shaper shaper;
+    juce::dsp::AudioBlock<float>& dryBlock;
+};
+
+/** `gain.process (context)` with a settled gain applied as one scalar multiply (none at 1) instead of
+    JUCE's per-sample gain array: the same products, without filling the array every block. */
+inline void kaFx_applyGain (juce::dsp::Gain<float>& gain, const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    if (gain.isSmoothing() || context.isBypassed)
+    {
+        gain.process (context);
+        return;
+    }
+
+    const float g = gain.getGainLinear();
+    if (g != 1.0f)
+        context.getOutputBlock().multiplyBy (g);
+}
+
+/** Calls `run` with the shaper as a callable: the slot's usual saturation as an inlined lambda, any
+    other through its pointer, so a per-sample loop inside `run` is compiled for the common case. */
+template <typename Run>
+void kaFx_withShaper (kaFx_Shaper shaper, Run&& run)
+{
+    if (shaper == &kaFx_saturatingTanh)
+        run ([] (float x) noexcept { return kaFx_saturatingTanh (x); });
+    else
+        run (shaper);
+}
 
 /** The eight control IDs a slot sends its selected unit: "param1".."param4", "button1".."button4". */
 const std::array<juce::String, 8>& kaFx_UnitParamIds();
@@ -43,18 +87,9 @@ public:
     /** Sizes buffers and ramps; may allocate. Host preparation thread. */
     virtual void prepare (juce::dsp::ProcessSpec spec) = 0;
 
-    /** Transforms the context's block (at most two channels) in place and ends with `mixInDry` (delay
+    /** Transforms the loan's block (at most two channels) in place and ends with `mixInDry` (delay
         types) or `mixWetDry` (every other type). Audio thread, allocation-free. */
-    virtual void process (juce::dsp::ProcessContextReplacing<float>& context,
-                          juce::dsp::Gain<float>& inputGain,
-                          juce::dsp::Gain<float>& outputGain,
-                          kaFx_Ramp& wetRamp,
-                          kaFx_Ramp& dryRamp,
-                          kaFx_FilterChain& filterChainA,
-                          kaFx_FilterChain& filterChainB,
-                          kaFx_ChannelFilters& channelFilters,
-                          kaFx_Shaper shaper,
-                          juce::dsp::AudioBlock<float>& dryBlock) noexcept = 0;
+    virtual void process (const kaFx_SlotLoan& loan) noexcept = 0;
 
     /** Stores the host tempo in BPM that the slot hands every unit on a change. Audio thread. */
     virtual void setBpm (float bpm) noexcept { tempoBpm.store (bpm, std::memory_order_relaxed); }
@@ -72,6 +107,15 @@ public:
     /** Told after the slot has zeroed the shared memory under the unit's views, so that the unit
         drops state that only made sense with the old content. Audio thread, allocation-free. */
     virtual void sharedMemoryCleared() noexcept {}
+
+    /** The two mixes over the loan's block, ramps and dry copy (in one pass while the ramps stand still). */
+    void mixInDry (const kaFx_SlotLoan& loan) noexcept { finish (loan, false, false); }
+    void mixWetDry (const kaFx_SlotLoan& loan) noexcept { finish (loan, true, false); }
+
+    /** The loan's output gain and then `mixWetDry` or `mixInDry`: the same products, in one pass
+        over the block while the gain and the ramps stand still. */
+    void finishWetDry (const kaFx_SlotLoan& loan) noexcept { finish (loan, true, true); }
+    void finishInDry (const kaFx_SlotLoan& loan) noexcept { finish (loan, false, true); }
 
     /** wet x wetRamp + dry (dry ramp untouched): the mix of the delay types. */
     void mixInDry (kaFx_Ramp& wetRamp, kaFx_Ramp& dryRamp, juce::dsp::ProcessContextReplacing<float> context, juce::dsp::AudioBlock<float> dryBlock) noexcept;
@@ -106,6 +150,8 @@ protected:
     static void addDry (juce::dsp::ProcessContextReplacing<float>& context, const juce::dsp::AudioBlock<float>& dryBlock) noexcept;
 
 private:
+    void finish (const kaFx_SlotLoan& loan, bool dryRamped, bool withOutputGain) noexcept;
+
     // Per unit rather than process-wide: both slots of every plug-in instance write it on their audio threads.
     std::atomic<float> tempoBpm{ 120.0f };
 

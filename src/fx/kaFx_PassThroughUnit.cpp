@@ -1,18 +1,8 @@
 #include "fx/kaFx_PassThroughUnit.h"
 
-void kaFx_PassThroughUnit::process (juce::dsp::ProcessContextReplacing<float>& context,
-                                    juce::dsp::Gain<float>& inputGain,
-                                    juce::dsp::Gain<float>& outputGain,
-                                    kaFx_Ramp& wetRamp,
-                                    kaFx_Ramp& dryRamp,
-                                    kaFx_FilterChain& filterChainA,
-                                    kaFx_FilterChain& filterChainB,
-                                    kaFx_ChannelFilters& channelFilters,
-                                    kaFx_Shaper shaper,
-                                    juce::dsp::AudioBlock<float>& dryBlock) noexcept
+void kaFx_PassThroughUnit::process (const kaFx_SlotLoan& loan) noexcept
 {
-    juce::ignoreUnused (inputGain, outputGain, filterChainA, filterChainB, channelFilters, shaper);
-    mixWetDry (wetRamp, dryRamp, context, dryBlock);
+    mixWetDry (loan);
 }
 
 void kaFx_PassThroughUnit::setParameter (const juce::String& id, const float& value)

@@ -300,3 +300,47 @@ TEST (KaTrivex_Eq, GlidingAndProcessingAllocateNothing)
     }
 }
 } // namespace
+
+// Flat bands at rest are skipped; a band that has just gone flat still rings out its state. Either way
+// the output must be JUCE's double-precision filters run with the EQ's own coefficients, bit for bit.
+TEST (KaTrivex_Eq, SkippingFlatBandsAtRestGivesTheFiltersOwnOutput)
+{
+    using Filter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<double>, juce::dsp::IIR::Coefficients<double>>;
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+
+    KaTrivex_Eq eq;
+    eq.prepare (rate);
+    std::array<Filter, KaTrivex_Eq::numBands> reference;
+    for (auto& band : reference)
+        band.prepare ({ rate, (juce::uint32) blockSize, 2 });
+
+    for (int block = 0; block < 400; ++block)
+    {
+        if (block == 20)
+            eq.parameterChanged ("eq_low_g", 0.9f); // a boost that glides in
+        if (block == 60)
+            eq.parameterChanged ("eq_low_g", 0.5f); // and back to flat, leaving the band ringing
+
+        eq.updateCoefficients();
+        for (int b = 0; b < KaTrivex_Eq::numBands; ++b)
+            *reference[(size_t) b].state = eq.getBandCoefficients (b);
+
+        auto signal = katest::Signals::make (2, blockSize);
+        katest::Signals::noise (signal, 0.5f, 100 + block);
+        juce::AudioBuffer<double> wide (2, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                wide.setSample (ch, i, (double) signal.getSample (ch, i));
+        juce::dsp::AudioBlock<double> wideBlock (wide);
+        for (auto& band : reference)
+            band.process (juce::dsp::ProcessContextReplacing<double> (wideBlock));
+
+        juce::dsp::AudioBlock<float> view (signal);
+        eq.process (juce::dsp::ProcessContextReplacing<float> (view));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (signal.getSample (ch, i), (float) wide.getSample (ch, i)) << "block " << block << ", channel " << ch << ", sample " << i;
+    }
+}

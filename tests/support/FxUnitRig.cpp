@@ -20,7 +20,7 @@ FxUnitRig::FxUnitRig (double rate, int block, float mix, int channels)
     Coefficients::Ptr highPass30 = new Coefficients (0.9978673f, -0.9978673f, 1.0f, -0.9957348f);
     Coefficients::Ptr lowPass16k = new Coefficients (0.6850163f, 0.6850163f, 1.0f, 0.3700327f);
     for (int i = 0; i < 4; ++i)
-        channelFilters.add (new juce::dsp::IIR::Filter<float> (i < 2 ? highPass30 : lowPass16k))->reset();
+        channelFilters.add (new kaFx_ChannelFilter (i < 2 ? highPass30 : lowPass16k))->reset();
 
     const juce::dsp::ProcessSpec spec{ rate, (juce::uint32) block, 2 };
     filterChainA.prepare (spec);
@@ -59,7 +59,7 @@ void FxUnitRig::processBlock (kaFx_FxUnitBase& unit, juce::AudioBuffer<float>& b
 
     juce::dsp::AudioBlock<float> audio (block);
     juce::dsp::ProcessContextReplacing<float> context (audio);
-    unit.process (context, inputGain, outputGain, wetRamp, dryRamp, filterChainA, filterChainB, channelFilters, shaper, dryBlock);
+    unit.process ({ context, inputGain, outputGain, wetRamp, dryRamp, filterChainA, filterChainB, channelFilters, shaper, dryBlock });
 }
 
 void FxUnitRig::run (kaFx_FxUnitBase& unit, juce::AudioBuffer<float>& signal)

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+/** Two filter stages run one after the other, each with one coefficient set (`get<I>().state`)
+    shared by the channels: what a chain of two JUCE IIR duplicators computes, with JUCE's arithmetic
+    for first- and second-order sets, but both stages in one pass over each channel. As there, a stage
+    whose set changes order starts again from a zero state, and the states are snapped to zero after
+    every block. */
+class kaFx_FilterChain
+{
+public:
+    static constexpr int maxChannels = 2;
+
+    struct Stage
+    {
+        Stage();
+
+        /** The stage's coefficients (named as in JUCE's duplicator). */
+        juce::dsp::IIR::Coefficients<float>::Ptr state;
+
+        /** Per channel: the order the state was kept for, and the state. */
+        std::array<size_t, maxChannels> order{};
+        std::array<std::array<float, 2>, maxChannels> memory{};
+
+        /** Zeroes channel `ch`'s state for the set's current order. */
+        void resetChannel (size_t ch) noexcept;
+    };
+
+    kaFx_FilterChain() = default;
+
+    template <size_t index>
+    Stage& get() noexcept
+    {
+        static_assert (index < 2);
+        return stages[index];
+    }
+
+    template <size_t index>
+    const Stage& get() const noexcept
+    {
+        static_assert (index < 2);
+        return stages[index];
+    }
+
+    /** Keeps states for the spec's channels (at most two) and zeroes them. */
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+
+    void reset() noexcept;
+
+    /** Runs the block's channels (at most the prepared ones) through both stages in place. */
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+
+private:
+    std::array<Stage, 2> stages;
+    size_t numChannels = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (kaFx_FilterChain)
+};
