@@ -201,7 +201,7 @@ bool kaFxLib_BitCrusher::errorFeedbackStereo (float* left, float* right, int num
     const __m128 signMask = _mm_set1_ps (-0.0f);
     const __m128 one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f), half = _mm_set1_ps (0.5f);
     const __m128 whole = _mm_set1_ps (8388608.0f), tiny = _mm_set1_ps (0.0001f), decay = _mm_set1_ps (0.95f);
-    const __m128 levels = _mm_set1_ps (scaledLevels), step = _mm_set1_ps (scale), zero = _mm_setzero_ps();
+    const __m128 levelLanes = _mm_set1_ps (scaledLevels), step = _mm_set1_ps (scale), zero = _mm_setzero_ps();
     const auto magnitude = [signMask] (__m128 v) noexcept { return _mm_andnot_ps (signMask, v); };
     const auto choose = [] (__m128 mask, __m128 a, __m128 b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
 
@@ -215,7 +215,7 @@ bool kaFxLib_BitCrusher::errorFeedbackStereo (float* left, float* right, int num
         const __m128 size = magnitude (e);
         accum = choose (_mm_cmplt_ps (size, tiny), _mm_mul_ps (decay, e), e);
 
-        const __m128 v = _mm_add_ps (_mm_set1_ps (noise[k]), _mm_mul_ps (levels, size));
+        const __m128 v = _mm_add_ps (_mm_set1_ps (noise[k]), _mm_mul_ps (levelLanes, size));
         const __m128 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (v));
         const __m128 awayFromZero = _mm_add_ps (truncated, _mm_or_ps (_mm_and_ps (signMask, v), one));
         __m128 rounded = choose (_mm_cmpge_ps (magnitude (_mm_sub_ps (v, truncated)), half), awayFromZero, truncated);
