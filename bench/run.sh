@@ -9,8 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bench=build/bench/KaTrivexBench
+# The editor's benchmarks open a window: without a display they get a virtual one.
+runner=()
+if [ -z "${DISPLAY:-}" ]; then
+    runner=(xvfb-run -a -s "-screen 0 1920x1080x24" ./scripts/with-window-manager.sh)
+fi
 if [ $# -gt 0 ]; then
-    exec "$bench" --benchmark_counters_tabular=true "$@"
+    exec "${runner[@]}" "$bench" --benchmark_counters_tabular=true "$@"
 fi
 
 cmake --build build --target KaTrivexBench KaTrivexMemory >/dev/null
@@ -18,7 +23,7 @@ cmake --build build --target KaTrivexBench KaTrivexMemory >/dev/null
 repetitions=${REPETITIONS:-5}
 json=build/bench-results.json
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-"$bench" --benchmark_counters_tabular=true --benchmark_repetitions="$repetitions" \
+"${runner[@]}" "$bench" --benchmark_counters_tabular=true --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true --benchmark_min_time=0.3 \
     --benchmark_out="$json" --benchmark_out_format=json
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -83,6 +88,16 @@ for rate, block, pct_budget in ((48000, 512, 4.0), (96000, 64, 6.0)):
         block_ns = ns(names[0]) * block
         routing_ns = medians[routing]["ns_per_change"]
         out.append(f"| of which the routing alone (every ID at its own value, tables warm) | {rate} / {block} | +{100 * routing_ns * 610 / block_ns:.1f} %, {routing_ns:.1f} ns per change | | |")
+
+editor_open = next((r for n, r in medians.items() if n.startswith("editorOpen")), None)
+if editor_open is not None:
+    ms = editor_open["real_time"]
+    out.append(f"| Editor open: construction to first paint | 1198 x 711 | {ms:.1f} ms | 150 ms | {'yes' if ms < 150.0 else 'no'} |")
+editor_idle = next((r for n, r in medians.items() if n.startswith("editorIdle")), None)
+if editor_idle is not None and "message_thread_pct" in editor_idle:
+    pct = editor_idle["message_thread_pct"]
+    out.append(f"| Editor idle, meters fed, audio running: message thread | 48000 / 512 | {pct:.2f} % of a core | 3 % of a core | {'yes' if pct < 3.0 else 'no'} |")
+    out.append(f"| of which not on the message thread: the two meter threads | 48000 / 512 | {editor_idle['meter_threads_pct']:.2f} % of a core | | |")
 
 out.append("\n## Resident memory added by one instance\n")
 out.append("| Rate | Block | Constructed (MiB) | After prepareToPlay (MiB) | After 1 s of audio (MiB) | Second instance, prepared (MiB) |")
