@@ -119,6 +119,9 @@ public:
             if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
                 box->dismiss();
         pump (300);
+        // The area the box covered comes back with the next full paint.
+        window->repaint();
+        pump (300);
     }
 
     int failures = 0;
