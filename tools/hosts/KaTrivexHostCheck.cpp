@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -444,6 +445,12 @@ void checkEditor (Host& host, bool isVst3)
 
 int main (int argc, char* argv[])
 {
+    // The plug-in's settings follow the check's own home, even where the caller set XDG folders.
+    if (const auto* home = std::getenv ("HOME"))
+    {
+        setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+        setenv ("XDG_DATA_HOME", (std::string (home) + "/.local/share").c_str(), 1);
+    }
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     const juce::StringArray args (argv + 1, argc - 1);
