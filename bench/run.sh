@@ -9,8 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bench=build/bench/KaTrivexBench
+# The editor's benchmarks open a window: without a display they get a virtual one.
+runner=()
+if [ -z "${DISPLAY:-}" ]; then
+    runner=(xvfb-run -a -s "-screen 0 1920x1080x24" ./scripts/with-window-manager.sh)
+fi
 if [ $# -gt 0 ]; then
-    exec "$bench" --benchmark_counters_tabular=true "$@"
+    exec "${runner[@]}" "$bench" --benchmark_counters_tabular=true "$@"
 fi
 
 cmake --build build --target KaTrivexBench KaTrivexMemory >/dev/null
@@ -18,7 +23,7 @@ cmake --build build --target KaTrivexBench KaTrivexMemory >/dev/null
 repetitions=${REPETITIONS:-5}
 json=build/bench-results.json
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-"$bench" --benchmark_counters_tabular=true --benchmark_repetitions="$repetitions" \
+"${runner[@]}" "$bench" --benchmark_counters_tabular=true --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true --benchmark_min_time=0.3 \
     --benchmark_out="$json" --benchmark_out_format=json
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -90,6 +95,15 @@ if switch is not None:
               f"the new unit's first block {switch['switch_vs_median']:.2f} x (cold caches); {switch['held_blocks']:.0f} blocks held")
     out.append(f"| Largest block under an effect type change with the delay memory full | 192000 / 64 | {figure} | 1.5 x a normal block | "
                f"{'yes' if switch['clearing_vs_median'] <= 1.5 else 'no'} |")
+editor_open = next((r for n, r in medians.items() if n.startswith("editorOpen")), None)
+if editor_open is not None:
+    ms = editor_open["real_time"]
+    out.append(f"| Editor open: construction to first paint | 1198 x 711 | {ms:.1f} ms | 150 ms | {'yes' if ms < 150.0 else 'no'} |")
+editor_idle = next((r for n, r in medians.items() if n.startswith("editorIdle")), None)
+if editor_idle is not None and "message_thread_pct" in editor_idle:
+    pct = editor_idle["message_thread_pct"]
+    out.append(f"| Editor idle, meters fed, audio running: message thread | 48000 / 512 | {pct:.2f} % of a core | 3 % of a core | {'yes' if pct < 3.0 else 'no'} |")
+    out.append(f"| Beside it, the two meter threads (their own time-slice threads) | 48000 / 512 | {editor_idle['meter_threads_pct']:.2f} % of a core | | |")
 
 out.append("\n## Resident memory added by one instance\n")
 out.append("| Rate | Block | Constructed (MiB) | After prepareToPlay (MiB) | After 1 s of audio (MiB) | Second instance, prepared (MiB) |")

@@ -644,11 +644,17 @@ void KatrivexAudioProcessor::replaySwitchChange (int switchIndex, bool on)
 {
     // The switch takes the value it had then (a replayed older change may have moved it since) and
     // the interlock follows, as if the change were made now: a changed value reaches the interlock
-    // through `parameterChanged`, like every interlock write; an unchanged one directly.
+    // through `parameterChanged`, like every interlock write; an unchanged one directly. The move is
+    // announced to the host and the editor later, from the deferred work: announcing it here, inside
+    // another parameter's listener call, would take the parameters' locks in the order opposite to a
+    // host thread's.
     auto* param = parameterState->getParameter (xoverIds[(size_t) switchIndex]);
     const float value = on ? 1.0f : 0.0f;
     if (param != nullptr && param->getValue() != value)
+    {
+        switchMovedUnannounced[(size_t) switchIndex] = true;
         param->setValue (value);
+    }
     else
         runInterlock (switchIndex, on);
 }
@@ -707,6 +713,18 @@ void KatrivexAudioProcessor::replaySwitchEvents()
             handleXoverSolo (band, true);
             break;
         }
+    }
+}
+
+void KatrivexAudioProcessor::announceReplayedSwitches()
+{
+    for (size_t i = 0; i < switchMovedUnannounced.size(); ++i)
+    {
+        if (!switchMovedUnannounced[i])
+            continue;
+        switchMovedUnannounced[i] = false;
+        if (auto* param = parameterState->getParameter (xoverIds[i]))
+            param->sendValueChangedMessageToListeners (param->getValue());
     }
 }
 
@@ -799,6 +817,7 @@ void KatrivexAudioProcessor::runDeferredWork()
     lastMessageThreadSign = juce::Time::getMillisecondCounterHiRes();
 
     replaySwitchEvents();
+    announceReplayedSwitches();
 
     // The same restarts a message-thread change makes, counted from the time of the last change.
     const auto changedAt = lastOffThreadChangeMs.load();

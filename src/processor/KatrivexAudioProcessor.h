@@ -214,6 +214,7 @@ private:
     };
     KaBoundedEventQueue<SwitchEvent, switchEventCapacity> switchEvents;
     std::atomic<bool> switchEventsLost{ false };
+    std::array<bool, 6> switchMovedUnannounced{}; // message thread
     std::atomic<juce::uint32> lostSwitchCounter{ 0 };
     std::array<std::atomic<juce::uint32>, 6> lostSwitchOrder{};
     std::array<std::atomic<bool>, 6> lostSwitchValue{};
@@ -221,6 +222,8 @@ private:
     void handleXoverSwitch (int switchIndex, bool on);
     void queueSwitchEvent (int switchIndex, bool on) noexcept;
     void replaySwitchEvents();
+    /** Tells the host and the editor of the switches a replay moved without telling them. Message thread, outside parameter callbacks. */
+    void announceReplayedSwitches();
     void replaySwitchChange (int switchIndex, bool on);
     void runInterlock (int switchIndex, bool on);
     void runDeferredWork();

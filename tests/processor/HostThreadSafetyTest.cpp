@@ -535,6 +535,37 @@ TEST_F (HostThreadSwitches, AnOverflowingBurstReEvaluatesTheSwitches)
     EXPECT_EQ (solo (2).getValue(), 1.0f) << "the last solo switched on stays on";
 }
 
+TEST_F (HostThreadSwitches, TheHostAndTheEditorHearEveryValueTheReplayLeaves)
+{
+    // Controls and hosts learn values through the parameters' listeners; a replayed switch that
+    // moves must tell them, or the editor's button and the host's lane keep the older value.
+    struct Heard : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float value) override { values[(size_t) index].store (value); }
+        void parameterGestureChanged (int, bool) override {}
+        std::array<std::atomic<float>, 700> values{};
+    } heard;
+    std::array<juce::AudioProcessorParameter*, 6> all{ &solo (0), &solo (1), &solo (2), &mute (0), &mute (1), &mute (2) };
+    for (auto* param : all)
+        param->addListener (&heard);
+
+    // The high band soloed and then muted by the host, both queued before the message thread polls:
+    // the solo's interlock unmutes it, then the replayed mute moves it back on.
+    std::thread host ([this]
+                      {
+        solo (2).setValueNotifyingHost (1.0f);
+        mute (2).setValueNotifyingHost (1.0f); });
+    host.join();
+    katest::TestProcessor::pumpMessages (60);
+
+    for (auto* param : all)
+    {
+        EXPECT_EQ (heard.values[(size_t) param->getParameterIndex()].load(), param->getValue()) << param->getName (64);
+        param->removeListener (&heard);
+    }
+    EXPECT_TRUE (consistent());
+}
+
 // VST3 and LV2 hosts build the processor on a thread of their own: the interlock still runs on the
 // message thread, for changes made there and for changes queued by the host.
 TEST (HostThreadSafety, InterlockRunsForAProcessorBuiltOnAHostThread)

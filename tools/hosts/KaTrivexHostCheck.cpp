@@ -1,10 +1,12 @@
 // Loads the built plug-in through JUCE's own VST3 or LV2 hosting and checks what a host sees:
 // parameters, latency, state exchange between instances, audio at host rates and block sizes,
-// states restored and instances destroyed from host threads, and the editor. Prints every failure
+// states restored and instances destroyed from host threads, and the editor at the scales a user
+// stores, resized and scaled by the host. Prints every failure
 // and exits non-zero when there was one.
 //
 //     KaTrivexHostCheck vst3 <path to KA-Trivex.vst3>
 //     KaTrivexHostCheck lv2 <folder holding KA-Trivex.lv2> <plug-in URI>
+#include "platform/KaPlatformFolders.h"
 #include "processor/ParamDefTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -342,26 +345,97 @@ void checkAudio (Host& host)
         }
 }
 
-void checkEditor (Host& host)
+/** Writes the editor's opening scale into the plug-in's own settings file (this check runs in a
+    home of its own), as a user's earlier resize would have left it. */
+void writeWindowScale (double scale)
 {
-    auto instance = host.create (48000.0, 512);
-    if (instance == nullptr)
-        return;
-    check (instance->hasEditor(), "has an editor");
+    juce::PropertiesFile::Options options;
+    options.applicationName = "KA-Trivex";
+    options.filenameSuffix = "ini";
+    options.folderName = "RI-Revuziz";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile settings (kafolders::userConfigFolder().getChildFile ("RI-Revuziz/KA-Trivex.ini"), options);
+    settings.setValue ("window_scalefactor", scale);
+    check (settings.save(), "settings file written");
+}
 
-    for (int round = 0; round < 2; ++round)
+template <typename Predicate>
+bool pumpUntil (Predicate done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    return done();
+}
+
+juce::String sizeText (const juce::Component& c) { return juce::String (c.getWidth()) + " x " + juce::String (c.getHeight()); }
+
+/** The plug-in's editor as the host shows it: opened at the stored scale, resizable by the host at
+    the base size's aspect ratio, and (VST3) scaled on top by the host's content scale. */
+void checkEditor (Host& host, bool isVst3)
+{
+    struct Case
     {
+        double scale;
+        int width, height;
+    };
+    for (const auto& [scale, width, height] : { Case{ 0.5, 599, 355 }, Case{ 1.0, 1198, 711 }, Case{ 2.0, 2396, 1422 } })
+    {
+        const auto at = " at scale " + juce::String (scale);
+        writeWindowScale (scale);
+        auto instance = host.create (48000.0, 512);
+        if (instance == nullptr)
+            return;
+        check (instance->hasEditor(), "has an editor");
+
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-        check (editor != nullptr, "editor created");
+        check (editor != nullptr, "editor created" + at);
         if (editor == nullptr)
             return;
 
         juce::DocumentWindow window ("KA-Trivex", juce::Colours::black, 0);
         window.setContentNonOwned (editor.get(), true);
         window.setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
-        check (editor->getWidth() > 100 && editor->getHeight() > 100,
-               "editor size " + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
+        auto& e = *editor;
+        check (pumpUntil ([&]
+                          { return e.getWidth() == width && e.getHeight() == height; },
+                          3000),
+               "opening size " + sizeText (e) + at + ", expected " + juce::String (width) + " x " + juce::String (height));
+
+        // A host's content scale multiplies the plug-in's own scale; the editor does not undo it.
+        if (isVst3 && scale == 1.0)
+        {
+            e.setScaleFactor (2.0f);
+            check (pumpUntil ([&]
+                              { return std::abs (e.getWidth() - 2396) <= 1 && std::abs (e.getHeight() - 1422) <= 1; },
+                              3000),
+                   "host content scale 2 on scale 1 gives " + sizeText (e) + ", expected 2396 x 1422");
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (700); // past the editor's size store
+            check (std::abs (e.getWidth() - 2396) <= 1, "the content scale holds, " + sizeText (e));
+            e.setScaleFactor (1.0f);
+            check (pumpUntil ([&]
+                              { return e.getWidth() == 1198 && e.getHeight() == 711; },
+                              3000),
+                   "host content scale back to 1 gives " + sizeText (e));
+        }
+
+        // The host drags its window to 1000 wide (and the base height). A VST3 host asks the
+        // plug-in for the size it may take and shows that: 1198:711. JUCE's LV2 wrapper keeps the
+        // host's size and fits the editor inside without telling the host, so there only the
+        // host's own size can be seen from here.
+        e.setSize (1000, 711);
+        const double expectedHeight = 1000.0 * 711.0 / 1198.0;
+        if (isVst3)
+            check (pumpUntil ([&]
+                              { return e.getWidth() == 1000 && std::abs (e.getHeight() - expectedHeight) <= 1.0; },
+                              3000),
+                   "host resize to 1000 wide gives " + sizeText (e) + at + ", expected 1000 x " + juce::String (expectedHeight, 1));
+        else
+            check (pumpUntil ([&]
+                              { return e.getWidth() == 1000; },
+                              3000),
+                   "host resize to 1000 wide gives " + sizeText (e) + at);
+
         window.clearContentComponent();
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
@@ -371,6 +445,12 @@ void checkEditor (Host& host)
 
 int main (int argc, char* argv[])
 {
+    // The plug-in's settings follow the check's own home, even where the caller set XDG folders.
+    if (const auto* home = std::getenv ("HOME"))
+    {
+        setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+        setenv ("XDG_DATA_HOME", (std::string (home) + "/.local/share").c_str(), 1);
+    }
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     const juce::StringArray args (argv + 1, argc - 1);
@@ -420,7 +500,7 @@ int main (int argc, char* argv[])
     checkRestoreAfterLoad (host, kind == "vst3");
     checkDestroyAfterAutomation (host);
     checkAudio (host);
-    checkEditor (host);
+    checkEditor (host, kind == "vst3");
 
     std::cout << (failures == 0 ? "all checks passed" : juce::String (failures) + " failures") << std::endl;
     return failures == 0 ? 0 : 1;

@@ -121,6 +121,7 @@ void KaLfo_WaveformDisp::showShape (int newShape)
 {
     shape = newShape;
     buildWavePath();
+    repaint();
     cancelPendingUpdate();
     triggerAsyncUpdate();
 }
@@ -176,6 +177,7 @@ void KaLfo_WaveformDisp::resized()
     plotHeight = (float) h;
     dotRadius = juce::jmax (0.03f * (float) h, 1.0f);
 
+    repaint();
     cancelPendingUpdate();
     triggerAsyncUpdate();
 }
@@ -195,6 +197,7 @@ void KaLfo_WaveformDisp::valueChanged (juce::Value&)
 void KaLfo_WaveformDisp::handleAsyncUpdate()
 {
     const float p = readNumber (phaseValue);
+    const auto previousHalo = haloPath.getBounds();
     dotPath.clear();
 
     float cx = 0.0f, cy = 0.0f;
@@ -223,7 +226,12 @@ void KaLfo_WaveformDisp::handleAsyncUpdate()
     haloPath = dotPath;
     haloPath.applyTransform (juce::AffineTransform (2.5f, 0.0f, -1.5f * cx, 0.0f, 2.5f, -1.5f * cy));
 
-    repaint();
+    // The phase moves only the dot: redrawing where it was and where it is keeps the idle editor
+    // cheap. The random wave's line moves with the level, so that one redraws whole.
+    if (shape == randomWave)
+        repaint();
+    else
+        repaint (previousHalo.getUnion (haloPath.getBounds()).getSmallestIntegerContainer().expanded (2));
 }
 
 void KaLfo_WaveformDisp::paint (juce::Graphics& g)

@@ -132,3 +132,54 @@ TEST (KaLfo_WaveformDisp, ADisabledDisplayStopsFollowingThePhase)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_NE (disp.getDotCentre(), before);
 }
+
+namespace
+{
+/** Stands in for a component's cached image and keeps what was marked for redrawing. */
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        area = { 0, 0, 100000, 100000 };
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>& a) override
+    {
+        area = area.getUnion (a);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Rectangle<int> area;
+};
+} // namespace
+
+// The phase moves while audio runs, many times a second with the editor idle: only the old and the
+// new dot are redrawn. A new wave is redrawn whole.
+TEST (KaLfo_WaveformDisp, APhaseStepRedrawsOnlyTheDot)
+{
+    Display d (0);
+    d.disp.setVisible (true);
+    d.dotFor (0.2);
+    const auto before = d.disp.getDotCentre();
+    auto* recorder = new RepaintRecorder();
+    d.disp.setCachedComponentImage (recorder);
+    recorder->area = {}; // installing it marks everything
+
+    const auto after = d.dotFor (0.25);
+    const auto& area = recorder->area;
+    EXPECT_TRUE (area.toFloat().contains (before)) << area.toString();
+    EXPECT_TRUE (area.toFloat().contains (after)) << area.toString();
+    EXPECT_LT ((juce::int64) area.getWidth() * area.getHeight(), (juce::int64) (W * H) / 4) << area.toString();
+
+    recorder->area = {};
+    d.disp.showShape (3);
+    EXPECT_TRUE (recorder->area.contains (d.disp.getLocalBounds())) << recorder->area.toString();
+
+    recorder->area = {};
+    d.disp.showShape (KaLfo_WaveformDisp::randomWave);
+    d.dotFor (0.5);
+    EXPECT_TRUE (recorder->area.contains (d.disp.getLocalBounds())) << "the level line moves too";
+    d.disp.setCachedComponentImage (nullptr);
+}

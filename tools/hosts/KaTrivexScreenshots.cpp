@@ -1,0 +1,272 @@
+// Screenshots of the Standalone window for people to look at (not compared with anything): the
+// window the Standalone app opens, shown on the X display and read back from the screen, at the
+// editor scales 0.5, 1 and 2. Run it through tools/hosts/screenshots.sh, which gives it a virtual
+// display large enough for scale 2.
+//
+//     KaTrivexScreenshots <output folder>
+#include "gui/editor/KatrivexAudioProcessorEditor.h"
+#include "gui/step/MultiSlider_MouseCover.h"
+#include "processor/KatrivexAudioProcessor.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+const char* const filterPages[]{ "SVF", "Reso", "Xover", "Dual", "Vowel" };
+const char* const sourceEditors[]{ "LFO", "StepLFO", "StepSeq", "EnvFollower", "MPEnvelope" };
+
+void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+/** Reads `area` of the screen (physical pixels) from the X server. */
+juce::Image grabScreen (juce::Rectangle<int> area)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+    const auto root = DefaultRootWindow (display);
+    XWindowAttributes rootAttributes;
+    XGetWindowAttributes (display, root, &rootAttributes);
+    area = area.getIntersection ({ 0, 0, rootAttributes.width, rootAttributes.height });
+
+    juce::Image image;
+    if (auto* shot = XGetImage (display, root, area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap))
+    {
+        image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto p = XGetPixel (shot, x, y);
+                pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p & shot->red_mask) >> 16), (juce::uint8) ((p & shot->green_mask) >> 8), (juce::uint8) (p & shot->blue_mask)));
+            }
+        XDestroyImage (shot);
+    }
+    XCloseDisplay (display);
+    return image;
+}
+
+class Shooter
+{
+public:
+    Shooter (juce::File folderToUse, float scaleToUse)
+        : folder (std::move (folderToUse))
+        , scale (scaleToUse)
+    {
+    }
+
+    /** The Standalone's window with the editor at this scale. */
+    void open()
+    {
+        const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+        window = std::make_unique<juce::StandaloneFilterWindow> ("KA-Trivex", background, nullptr, false);
+        window->setTopLeftPosition (0, 0);
+        window->setVisible (true);
+        pump (1500);
+    }
+
+    void close()
+    {
+        window = nullptr;
+        pump (200);
+    }
+
+    [[nodiscard]] KatrivexAudioProcessor& processor() const { return *dynamic_cast<KatrivexAudioProcessor*> (window->getAudioProcessor()); }
+    [[nodiscard]] KatrivexAudioProcessorEditor* editor() const { return dynamic_cast<KatrivexAudioProcessorEditor*> (processor().getActiveEditor()); }
+
+    /** Sets a stepped parameter to `step` of its range, as a click on its selector would. */
+    void set (const juce::String& paramId, int step)
+    {
+        auto* param = processor().parameterState->getParameter (paramId);
+        param->setValueNotifyingHost (param->convertTo0to1 ((float) step));
+    }
+
+    /** Writes the window, with whatever call-out box is open over it, as <name>@<scale>.png. */
+    void shoot (const juce::String& name, int settleMs = 700)
+    {
+        pump (settleMs);
+        auto area = window->getScreenBounds();
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                area = area.getUnion (box->getScreenBounds());
+        const auto physical = (area.toFloat() * desktop.getGlobalScaleFactor()).getSmallestIntegerContainer();
+        const auto image = grabScreen (physical);
+
+        const auto file = folder.getChildFile (name + "@" + juce::String (scale) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        if (!image.isValid() || !out.openedOk() || !png.writeImageToStream (image, out))
+        {
+            std::cout << "could not write " << file.getFullPathName() << std::endl;
+            ++failures;
+            return;
+        }
+        std::cout << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")" << std::endl;
+    }
+
+    void dismissCallOuts()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                box->dismiss();
+        pump (300);
+        // The area the box covered comes back with the next full paint.
+        window->repaint();
+        pump (300);
+    }
+
+    int failures = 0;
+
+private:
+    juce::File folder;
+    float scale;
+    std::unique_ptr<juce::StandaloneFilterWindow> window;
+};
+
+template <typename Type>
+Type* findChildOfType (juce::Component& root)
+{
+    if (auto* found = dynamic_cast<Type*> (&root); found != nullptr && found->isShowing())
+        return found;
+    for (auto* child : root.getChildren())
+        if (auto* found = findChildOfType<Type> (*child))
+            return found;
+    return nullptr;
+}
+
+void shootFilterPages (Shooter& s)
+{
+    for (int mode = 0; mode < 5; ++mode)
+    {
+        s.set ("filt_mode", mode);
+        s.shoot (juce::String ("filter-") + filterPages[mode]);
+    }
+    s.set ("filt_mode", 0);
+}
+
+void shootSourceEditors (Shooter& s)
+{
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        s.set ("mod_modunit", slot);
+        for (int type = 0; type < 5; ++type)
+        {
+            s.set ("m" + juce::String (slot + 1) + "_typ", type);
+            s.shoot ("source-slot" + juce::String (slot + 1) + "-" + sourceEditors[type], 1300); // the section checks its slot once a second
+        }
+    }
+    s.set ("mod_modunit", 0);
+}
+
+void shootEffectPanels (Shooter& s)
+{
+    for (int unit = 0; unit < 2; ++unit)
+    {
+        s.set ("fx_unitsel", unit);
+        s.shoot ("effect-unit" + juce::String (unit + 1), 900); // the section checks its selector every 500 ms
+    }
+    s.set ("fx_unitsel", 0);
+}
+
+void shootColourSelector (Shooter& s)
+{
+    if (auto* editor = s.editor())
+    {
+        editor->guiMain->colourButton.triggerClick();
+        s.shoot ("colour-selector");
+        s.dismissCallOuts();
+    }
+}
+
+void shootWaveformPopup (Shooter& s)
+{
+    s.set ("mod_modunit", 0);
+    s.set ("m1_typ", 1);
+    pump (1300);
+    auto* editor = s.editor();
+    auto* cover = editor != nullptr ? findChildOfType<MultiSlider_MouseCover> (*editor->guiMain->modPanel) : nullptr;
+    if (cover == nullptr)
+    {
+        std::cout << "no step row on view for the waveform popup" << std::endl;
+        ++s.failures;
+        return;
+    }
+
+    // A right click on the third step, as the mouse would send it.
+    const juce::Point<float> at ((float) cover->getWidth() * 2.5f / 16.0f, (float) cover->getHeight() * 0.5f);
+    const auto previous = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::currentModifiers,
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, cover, cover, now, at, now, 1, false);
+    cover->handleStepPopup (click);
+    juce::ModifierKeys::currentModifiers = previous;
+    s.shoot ("waveform-popup");
+    s.dismissCallOuts();
+    s.set ("m1_typ", 0);
+}
+
+/** Hook for the main menu and the preset list: both menus arrive with the preset code, and with
+    them their two screenshots ("main-menu", "preset-list"). Until then nothing is written. */
+void shootMainMenuAndPresetList (Shooter&) {}
+
+void writeWindowScale (float scale)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "KA-Trivex";
+    options.filenameSuffix = "ini";
+    options.folderName = "RI-Revuziz";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    const auto config = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}));
+    juce::PropertiesFile settings (config.getChildFile ("RI-Revuziz/KA-Trivex.ini"), options);
+    settings.setValue ("window_scalefactor", (double) scale);
+    settings.save();
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc != 2)
+    {
+        std::cout << "usage: KaTrivexScreenshots <output folder>" << std::endl;
+        return 2;
+    }
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    folder.createDirectory();
+
+    // Settings and preset folders of a home of its own, so the user's stay untouched.
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ka-trivex-screenshots", {});
+    home.createDirectory();
+    setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+
+    int failures = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        for (const float scale : { 0.5f, 1.0f, 2.0f })
+        {
+            writeWindowScale (scale);
+            Shooter shooter (folder, scale);
+            shooter.open();
+            shootFilterPages (shooter);
+            shootSourceEditors (shooter);
+            shootEffectPanels (shooter);
+            shootMainMenuAndPresetList (shooter);
+            shootColourSelector (shooter);
+            shootWaveformPopup (shooter);
+            shooter.close();
+            failures += shooter.failures;
+        }
+    }
+    home.deleteRecursively();
+    return failures == 0 ? 0 : 1;
+}
