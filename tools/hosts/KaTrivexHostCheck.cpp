@@ -12,6 +12,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -441,10 +443,20 @@ void checkEditor (Host& host, bool isVst3)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     }
 }
+
+/** Hosts install their own X error handler (JUCE leaves it to them inside a plug-in), so an
+    error a window request meets is reported, not fatal; without one, Xlib ends the process. */
+int reportXError (Display*, XErrorEvent* event)
+{
+    std::cout << "note: X error " << (int) event->error_code << " on request " << (int) event->request_code << std::endl;
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
+    XSetErrorHandler (reportXError);
+
     // The plug-in's settings follow the check's own home, even where the caller set XDG folders.
     if (const auto* home = std::getenv ("HOME"))
     {

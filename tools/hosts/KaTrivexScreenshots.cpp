@@ -87,15 +87,15 @@ public:
         param->setValueNotifyingHost (param->convertTo0to1 ((float) step));
     }
 
-    /** Writes the window, with whatever call-out box is open over it, as <name>@<scale>.png. */
+    /** Writes the window, with whatever call-out box or menu is open over it, as <name>@<scale>.png. */
     void shoot (const juce::String& name, int settleMs = 700)
     {
         pump (settleMs);
         auto area = window->getScreenBounds();
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
-                area = area.getUnion (box->getScreenBounds());
+            if (auto* c = desktop.getComponent (i); c->isVisible() && (dynamic_cast<juce::CallOutBox*> (c) != nullptr || c->getName() == "menu"))
+                area = area.getUnion (c->getScreenBounds());
         const auto physical = (area.toFloat() * desktop.getGlobalScaleFactor()).getSmallestIntegerContainer();
         const auto image = grabScreen (physical);
 
@@ -215,9 +215,35 @@ void shootWaveformPopup (Shooter& s)
     s.set ("m1_typ", 0);
 }
 
-/** Hook for the main menu and the preset list: both menus arrive with the preset code, and with
-    them their two screenshots ("main-menu", "preset-list"). Until then nothing is written. */
-void shootMainMenuAndPresetList (Shooter&) {}
+/** The preset list over a small preset folder (a sub-folder, an empty one, the current preset
+    ticked), then the main menu, each opened by its menu bar button. */
+void shootMainMenuAndPresetList (Shooter& s, const juce::File& presets)
+{
+    auto* editor = s.editor();
+    if (editor == nullptr)
+        return;
+
+    for (const auto* name : { "Bass/Deep Growl.zip", "Bass/Sub Wobble.zip", "Init Sweep.zip", "Warm Pad Filter.zip" })
+        presets.getChildFile (name).create();
+    presets.getChildFile ("Empty").createDirectory();
+    s.processor().presetLocation = presets.getFullPathName();
+    s.processor().lastPresetFolder = presets.getChildFile ("Init Sweep.zip").getFullPathName();
+
+    for (const auto& [buttonId, shotName] : { std::pair{ "preset", "preset-list" }, std::pair{ "menu", "main-menu" } })
+    {
+        auto* button = dynamic_cast<juce::Button*> (editor->guiMain->menuPanel->findChildWithID (buttonId));
+        if (button == nullptr)
+        {
+            std::cout << "no \"" << buttonId << "\" button" << std::endl;
+            ++s.failures;
+            continue;
+        }
+        button->triggerClick();
+        s.shoot (shotName);
+        juce::PopupMenu::dismissAllActiveMenus();
+        s.dismissCallOuts();
+    }
+}
 
 void writeWindowScale (float scale)
 {
@@ -260,7 +286,7 @@ int main (int argc, char* argv[])
             shootFilterPages (shooter);
             shootSourceEditors (shooter);
             shootEffectPanels (shooter);
-            shootMainMenuAndPresetList (shooter);
+            shootMainMenuAndPresetList (shooter, home.getChildFile ("presets"));
             shootColourSelector (shooter);
             shootWaveformPopup (shooter);
             shooter.close();
