@@ -177,8 +177,12 @@ void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int num
     if (resting)
     {
         pushPeak (ceiling);
-        for (int i = 1; i < n; ++i)
-            peakTimes[peakFront] = sampleTime++;
+        if (n > 1)
+        {
+            // The one held entry is renewed by every further sample; only the last one stays.
+            sampleTime += (juce::uint32) (n - 1);
+            peakTimes[peakFront] = sampleTime - 1;
+        }
     }
     else
     {

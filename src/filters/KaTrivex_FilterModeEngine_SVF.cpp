@@ -138,6 +138,7 @@ void KaTrivex_FilterModeEngine_SVF::parameterChanged (const juce::String& id, fl
 void KaTrivex_FilterModeEngine_SVF::setModTargetBuffers (float* const* channels, int numSamples, int numChannels)
 {
     targetBlock = juce::dsp::AudioBlock<float> (channels, (size_t) numChannels, 0, (size_t) numSamples);
+    forgetClearTargets();
     for (int ch = 0; ch < numChannels; ++ch)
         kavec::clear (channels[ch], numSamples);
 }
@@ -166,9 +167,9 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
                      .getSubBlock (0, (size_t) numSamples);
 
     renderModulation (modBuffer, numSamples);
-    block.multiplyBy (0.5f);
 
-    auto up = oversampler->processSamplesUp (block);
+    // The filter runs on half the input and its output is doubled back, both inside the oversampler.
+    auto up = oversampler->processSamplesUp (block, 0.5f);
     juce::dsp::ProcessContextReplacing<float> upContext (up);
 
     driveRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, drive.load (relaxed) + firstSampleIfActive (targets[driveTarget], targetChannel (driveTarget))));
@@ -215,8 +216,7 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
     if (post)
         processDriveStage (shaper, upContext, amount);
 
-    oversampler->processSamplesDown (block);
-    block.multiplyBy (2.0f);
+    oversampler->processSamplesDown (block, 2.0f);
 
     // A non-finite input would reach the next block through the oversampler's delays; start it again.
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)

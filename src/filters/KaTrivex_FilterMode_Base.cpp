@@ -49,15 +49,24 @@ void KaTrivex_FilterMode_Base::renderTargets (const juce::AudioBuffer<float>& mo
     {
         float* out = targetBlock.getChannelPointer ((size_t) t);
 
+        const bool known = t < maxClearTargets;
         if (targets[t].active.load (std::memory_order_relaxed) && modBuffer.getNumChannels() >= 2)
+        {
             computeModulation (modBuffer.getReadPointer (0),
                                modBuffer.getReadPointer (1),
                                out,
                                n,
                                targets[t].depth1.load (std::memory_order_relaxed),
                                targets[t].depth2.load (std::memory_order_relaxed));
-        else
+            if (known)
+                clearTargets[(size_t) t] = false;
+        }
+        else if (!known || !clearTargets[(size_t) t])
+        {
             kavec::clear (out, length);
+            if (known)
+                clearTargets[(size_t) t] = true;
+        }
     }
 }
 
