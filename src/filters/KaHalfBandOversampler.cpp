@@ -8,6 +8,7 @@ KaHalfBandOversampler::KaHalfBandOversampler (size_t channels, size_t factor, bo
     : general (std::make_unique<juce::dsp::Oversampling<float>> (channels, factor, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, maxQuality))
     , own (factor == 1 && channels >= 1 && channels <= 2)
     , numChannels ((int) channels)
+    , latency (general->getLatencyInSamples())
 {
     // The first stage's design, as juce::dsp::Oversampling chooses it.
     up.design ((maxQuality ? 0.10f : 0.12f) * 0.5f, maxQuality ? -90.0f : -70.0f);
@@ -65,6 +66,16 @@ void KaHalfBandOversampler::snap (Path& path) noexcept
 
 namespace
 {
+#if JUCE_USE_SSE_INTRINSICS
+/** `juce::dsp::util::snapToZero` on four lanes: anything not beyond +-1e-8 (NaN too) becomes 0. */
+inline __m128 snapLanes (__m128 x) noexcept
+{
+    const __m128 limit = _mm_set1_ps (1.0e-8f);
+    const __m128 keep = _mm_or_ps (_mm_cmplt_ps (x, _mm_sub_ps (_mm_setzero_ps(), limit)), _mm_cmpgt_ps (x, limit));
+    return _mm_and_ps (x, keep);
+}
+#endif
+
 /** One first-order allpass section of JUCE's polyphase structure on one lane. */
 inline float allpass (float a, float& state, float input) noexcept
 {
@@ -129,7 +140,8 @@ juce::dsp::AudioBlock<float> KaHalfBandOversampler::processSamplesUp (const juce
         }
 
         for (int n = 0; n < up.direct; ++n)
-            _mm_store_ps (up.state[n], state[n]);
+            _mm_store_ps (up.state[n], snapLanes (state[n]));
+        return juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, numSamples * 2);
     }
     else
 #endif
@@ -216,7 +228,8 @@ void KaHalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& ou
 
         _mm_store_ps (downDelay, delay);
         for (int n = 0; n < down.direct; ++n)
-            _mm_store_ps (down.state[n], state[n]);
+            _mm_store_ps (down.state[n], snapLanes (state[n]));
+        return;
     }
     else
 #endif

@@ -29,7 +29,7 @@ public:
     void processSamplesDown (juce::dsp::AudioBlock<float>& outputBlock, float outputScale = 1.0f) noexcept;
 
     /** Latency in base-rate samples, fractional (2.3396 at 2x, normal quality). */
-    [[nodiscard]] float getLatencyInSamples() const noexcept { return general->getLatencyInSamples(); }
+    [[nodiscard]] float getLatencyInSamples() const noexcept { return latency; }
 
     [[nodiscard]] size_t getOversamplingFactor() const noexcept { return general->getOversamplingFactor(); }
 
@@ -52,6 +52,7 @@ private:
     std::unique_ptr<juce::dsp::Oversampling<float>> general;
     const bool own;
     const int numChannels;
+    const float latency; // fixed by the design; asked for on every block
     Path up, down;
     alignas (16) float downDelay[4]{};
     juce::AudioBuffer<float> buffer;

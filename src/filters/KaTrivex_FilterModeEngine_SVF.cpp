@@ -178,7 +178,7 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
     const bool post = drivePost.load (relaxed);
 
     if (!post)
-        processDriveStage (shaper, upContext, amount);
+        processDriveStage (shaper, upContext, amount, driveNorm);
 
     resonanceRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, resonance.load (relaxed) + firstSampleIfActive (targets[resonanceTarget], targetChannel (resonanceTarget))));
     modeRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, mode.load (relaxed) + firstSampleIfActive (targets[modeTarget], targetChannel (modeTarget))));
@@ -190,7 +190,8 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
     offsetRamp.setTargetValue (range * (2.0f * u - 1.0f));
     const float o = juce::jlimit (-range, range, offsetRamp.getNextValue());
 
-    const float* cutoffMod = targetChannel (cutoffTarget);
+    // An idle cutoff target holds zeros; without it the glide adds the same 0 without reading them.
+    const float* cutoffMod = targets[cutoffTarget].active.load (relaxed) ? targetChannel (cutoffTarget) : nullptr;
     const bool useCore1 = filterType.load (relaxed) != 0;
 
     if (useCore1)
@@ -214,7 +215,7 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
     }
 
     if (post)
-        processDriveStage (shaper, upContext, amount);
+        processDriveStage (shaper, upContext, amount, driveNorm);
 
     oversampler->processSamplesDown (block, 2.0f);
 

@@ -70,10 +70,3 @@ void KaTrivex_FilterMode_Base::renderTargets (const juce::AudioBuffer<float>& mo
     }
 }
 
-const float* KaTrivex_FilterMode_Base::targetChannel (int t) const noexcept
-{
-    if (!juce::isPositiveAndBelow (t, (int) targetBlock.getNumChannels()))
-        return nullptr;
-
-    return targetBlock.getChannelPointer ((size_t) t);
-}

@@ -86,7 +86,10 @@ protected:
     void renderTargets (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept;
 
     /** Channel t of the target buffer (nullptr before one was handed over). */
-    [[nodiscard]] const float* targetChannel (int t) const noexcept;
+    [[nodiscard]] const float* targetChannel (int t) const noexcept
+    {
+        return juce::isPositiveAndBelow (t, (int) targetBlock.getNumChannels()) ? targetBlock.getChannelPointer ((size_t) t) : nullptr;
+    }
 
     juce::dsp::ProcessSpec spec{ 44100.0, 512, 2 };
     std::unique_ptr<KaHalfBandOversampler> oversampler;
