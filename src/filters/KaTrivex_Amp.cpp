@@ -191,8 +191,14 @@ void KaTrivex_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
     }
     else
     {
-        kavec::multiplyByScalar (left, panLaw.processSample (1.0f - p), left, numSamples);
-        kavec::multiplyByScalar (right, panLaw.processSample (p), right, numSamples);
+        if (!(p == pannedAt))
+        {
+            panLeft = panLaw.processSample (1.0f - p); // table look-ups only when the pan moved
+            panRight = panLaw.processSample (p);
+            pannedAt = p;
+        }
+        kavec::multiplyByScalar (left, panLeft, left, numSamples);
+        kavec::multiplyByScalar (right, panRight, right, numSamples);
     }
 }
 

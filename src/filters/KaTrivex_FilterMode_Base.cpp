@@ -45,12 +45,16 @@ void KaTrivex_FilterMode_Base::renderTargets (const juce::AudioBuffer<float>& mo
     const int length = (int) targetBlock.getNumSamples();
     const int n = juce::jmin (numSamples, length, modBuffer.getNumSamples());
 
+    const bool haveModulation = modBuffer.getNumChannels() >= 2;
     for (int t = 0; t < numChannels; ++t)
     {
-        float* out = targetBlock.getChannelPointer ((size_t) t);
-
         const bool known = t < maxClearTargets;
-        if (targets[t].active.load (std::memory_order_relaxed) && modBuffer.getNumChannels() >= 2)
+        const bool active = haveModulation && targets[t].active.load (std::memory_order_relaxed);
+        if (!active && known && clearTargets[(size_t) t])
+            continue;
+
+        float* out = targetBlock.getChannelPointer ((size_t) t);
+        if (active)
         {
             computeModulation (modBuffer.getReadPointer (0),
                                modBuffer.getReadPointer (1),
@@ -61,7 +65,7 @@ void KaTrivex_FilterMode_Base::renderTargets (const juce::AudioBuffer<float>& mo
             if (known)
                 clearTargets[(size_t) t] = false;
         }
-        else if (!known || !clearTargets[(size_t) t])
+        else
         {
             kavec::clear (out, length);
             if (known)
