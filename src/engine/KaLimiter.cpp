@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if JUCE_USE_SSE_INTRINSICS
+#include <emmintrin.h>
+#endif
+
 void KaLimiter::FastEnvelope::setTime (float newTime) noexcept
 {
     time = newTime;
@@ -91,13 +95,28 @@ void KaLimiter::process (const juce::dsp::ProcessContextReplacing<float>& contex
 
 bool KaLimiter::peakWithin (const juce::dsp::AudioBlock<float>& block, int numChannels, int n, float limit) noexcept
 {
+    // The largest magnitude of all channels in one pass, compared once.
+    float peak = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer ((size_t) ch), n);
-        if (!(range.getStart() >= -limit && range.getEnd() <= limit))
-            return false;
+        const float* x = block.getChannelPointer ((size_t) ch);
+        int i = 0;
+#if JUCE_USE_SSE_INTRINSICS
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+        for (; i + 8 <= n; i += 8)
+        {
+            a = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + i), magnitude), a);
+            b = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + i + 4), magnitude), b);
+        }
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, _mm_max_ps (a, b));
+        peak = juce::jmax (peak, lanes[0], lanes[1], juce::jmax (lanes[2], lanes[3]));
+#endif
+        for (; i < n; ++i)
+            peak = juce::jmax (peak, std::abs (x[i]));
     }
-    return true;
+    return peak <= limit;
 }
 
 void KaLimiter::delaySamples (float* line, float* data, int n) noexcept
@@ -177,8 +196,12 @@ void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int num
     if (resting)
     {
         pushPeak (ceiling);
-        for (int i = 1; i < n; ++i)
-            peakTimes[peakFront] = sampleTime++;
+        if (n > 1)
+        {
+            // The one held entry is renewed by every further sample; only the last one stays.
+            sampleTime += (juce::uint32) (n - 1);
+            peakTimes[peakFront] = sampleTime - 1;
+        }
     }
     else
     {

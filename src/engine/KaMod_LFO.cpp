@@ -84,6 +84,20 @@ void KaMod_LFO::parameterChanged (const juce::String& id, float value)
     }
 }
 
+namespace
+{
+/** std::fmod (x, 1) with the usual phases (0 .. 2) done without the library call; the same value,
+    as subtracting 1 from a float in 1 .. 2 is exact. */
+inline float wrapPhase (float x) noexcept
+{
+    if (x >= 0.0f && x < 1.0f)
+        return x;
+    if (x >= 1.0f && x < 2.0f)
+        return x - 1.0f;
+    return std::fmod (x, 1.0f);
+}
+} // namespace
+
 void KaMod_LFO::syncToPpq (float ppq)
 {
     if (!phasor.synced.load (std::memory_order_relaxed))
@@ -179,7 +193,7 @@ void KaMod_LFO::run (float* out, bool playing, float ppq, int numSamples) noexce
             for (int i = 0; i < n; ++i)
                 phase += inc;
             phasor.phase = phase;
-            published = n > 0 ? std::fmod (phase + offset, 1.0f) : 0.0f;
+            published = n > 0 ? wrapPhase (phase + offset) : 0.0f;
         }
 
         if constexpr (renderSamples)
@@ -189,7 +203,7 @@ void KaMod_LFO::run (float* out, bool playing, float ppq, int numSamples) noexce
                 out[i] = table.processSampleUnchecked (phases[i]);
         }
 
-        phasor.phase = juce::jlimit (0.0f, 1.0f, std::fmod (phasor.phase, 1.0f));
+        phasor.phase = juce::jlimit (0.0f, 1.0f, wrapPhase (phasor.phase));
     }
 
     if (publishFlag.exchange (false, std::memory_order_relaxed))

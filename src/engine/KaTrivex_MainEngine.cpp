@@ -1,6 +1,7 @@
 #include "engine/KaTrivex_MainEngine.h"
 
 #include "filters/KaTrivex_FilterModeFactory.h"
+#include "fx/kaFx_FxUnitBase.h"
 #include "platform/KaVectorOps.h"
 
 namespace
@@ -458,6 +459,12 @@ void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<floa
 
     const int mode = filterMode.load();
     auto* engine = filterEngines[mode];
+    if (mode != lastProcessedMode)
+    {
+        // Another engine wrote the target buffer the engines share since this one last ran.
+        engine->forgetClearTargets();
+        lastProcessedMode = mode;
+    }
     const int filterLatency = engine->getLatencySamples();
     dryDelay.setDelay (juce::jlimit (0, dryRingLength - 1, filterLatency));
 
@@ -623,7 +630,7 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     if (bypassValue > 0.0f)
     {
         bypassWetGain.setGainLinear (1.0f - bypassValue);
-        bypassWetGain.process (context);
+        kaFx_applyGain (bypassWetGain, context);
         for (int ch = 0; ch < channels; ++ch)
             kavec::add (block.getChannelPointer ((size_t) ch), bypassDryBuffer.getReadPointer (ch), block.getChannelPointer ((size_t) ch), n);
     }
@@ -642,9 +649,7 @@ void KaTrivex_MainEngine::applyLevel (juce::dsp::Gain<float>& gain, float decibe
         gain.setGainDecibels (decibels);
     }
 
-    // Resting at unity it would only multiply by 1.
-    if (gain.isSmoothing() || gain.getGainLinear() != 1.0f)
-        gain.process (context);
+    kaFx_applyGain (gain, context);
 }
 
 void KaTrivex_MainEngine::processAmpPan (const juce::dsp::ProcessContextReplacing<float>& context, const juce::AudioBuffer<float>& modulation, int numSamples) noexcept

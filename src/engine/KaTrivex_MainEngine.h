@@ -105,6 +105,7 @@ private:
     // Values written by parameter changes on any thread.
     std::atomic<int> filterMode{ 0 };
     std::atomic<bool> filterModeChanged{ true };
+    int lastProcessedMode = -1; // audio thread: the engine that last wrote the shared target buffer
     std::atomic<int> fxRoute{ 0 };
     std::atomic<bool> eqOn{ false }, eqOnChanged{ false };
     std::atomic<float> inputLevelDb{ 0.0f }, outputLevelDb{ 0.0f };

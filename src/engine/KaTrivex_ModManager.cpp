@@ -131,6 +131,7 @@ void KaTrivex_ModManager::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
     const int rampSteps = (int) (0.0001 * spec.sampleRate);
+    advanceScratch.setSize (1, (int) spec.maximumBlockSize + 1);
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
@@ -151,6 +152,7 @@ void KaTrivex_ModManager::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void KaTrivex_ModManager::reset() noexcept
 {
+    clearChannel.fill (nullptr); // the owner may clear or replace the buffer with it
     for (auto& filter : smoothFilter)
         filter.reset();
 
@@ -211,11 +213,27 @@ void KaTrivex_ModManager::process (juce::AudioBuffer<float>& modBuffer, const ju
         if (!slotListened[s])
         {
             // Nothing scales this slot's signal by more than zero: keep its clock, not its samples.
-            source->advance (channel, context, playing, ppq, numSamples);
-            kavec::clear (channel, numSamples);
+            if (numSamples <= advanceScratch.getNumSamples())
+            {
+                source->advance (advanceScratch.getWritePointer (0), context, playing, ppq, numSamples);
+            }
+            else
+            {
+                source->advance (channel, context, playing, ppq, numSamples);
+                clearChannel[s] = nullptr;
+            }
+
+            if (clearChannel[s] != channel || clearLength[s] < numSamples)
+            {
+                kavec::clear (channel, numSamples);
+                clearChannel[s] = channel;
+                clearLength[s] = numSamples;
+            }
             slotWasIdle[s] = true;
             continue;
         }
+
+        clearChannel[s] = nullptr;
 
         source->process (channel, context, playing, ppq, numSamples);
 

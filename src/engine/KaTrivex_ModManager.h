@@ -71,6 +71,11 @@ private:
     std::array<bool, numSlots> smoothingOn{};              // audio thread (and preparation) only
     std::array<bool, numSlots> slotListened{ true, true }; // audio thread only
     std::array<bool, numSlots> slotWasIdle{};
+    // An idle source advances into this instead of its channel, so the channel stays cleared.
+    juce::AudioBuffer<float> advanceScratch;
+    // An idle slot's channel as last cleared: where, and how many leading samples hold zeros.
+    std::array<const float*, numSlots> clearChannel{};
+    std::array<int, numSlots> clearLength{};
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numSlots> smoothRamp;
     std::array<std::atomic<float>, numSlots> smoothTarget{};
 

@@ -54,6 +54,12 @@ float kaFastSineShaper (float x) noexcept
 
 void processDriveStage (const KaDriveShaper& shaper, const juce::dsp::ProcessContextReplacing<float>& context, float amount) noexcept
 {
+    KaDriveNorm cache;
+    processDriveStage (shaper, context, amount, cache);
+}
+
+void processDriveStage (const KaDriveShaper& shaper, const juce::dsp::ProcessContextReplacing<float>& context, float amount, KaDriveNorm& cache) noexcept
+{
     const auto& block = context.getOutputBlock();
     const int numSamples = (int) block.getNumSamples();
     const int numChannels = (int) block.getNumChannels();
@@ -62,8 +68,13 @@ void processDriveStage (const KaDriveShaper& shaper, const juce::dsp::ProcessCon
         return;
 
     const float x = amount * 0.31415927f;
-    const float xc = x < 0.01f ? 0.01f : juce::jmin (x, 1.5707964f);
-    const float norm = shaper (xc);
+    if (!(amount == cache.amount))
+    {
+        const float xc = x < 0.01f ? 0.01f : juce::jmin (x, 1.5707964f);
+        cache.norm = shaper (xc);
+        cache.amount = amount;
+    }
+    const float norm = cache.norm;
 
     for (int ch = 0; ch < numChannels; ++ch)
     {

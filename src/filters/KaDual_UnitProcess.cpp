@@ -60,6 +60,7 @@ void KaDual_UnitProcess::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     targetBuffers.setSize (numTargets, maxBlock);
     targetBlock = juce::dsp::AudioBlock<float> (targetBuffers);
+    forgetClearTargets();
     gainBlock.setSize (1, maxBlock);
     panGainBlock.setSize (2, maxBlock);
 

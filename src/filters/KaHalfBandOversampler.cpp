@@ -8,6 +8,7 @@ KaHalfBandOversampler::KaHalfBandOversampler (size_t channels, size_t factor, bo
     : general (std::make_unique<juce::dsp::Oversampling<float>> (channels, factor, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, maxQuality))
     , own (factor == 1 && channels >= 1 && channels <= 2)
     , numChannels ((int) channels)
+    , latency (general->getLatencyInSamples())
 {
     // The first stage's design, as juce::dsp::Oversampling chooses it.
     up.design ((maxQuality ? 0.10f : 0.12f) * 0.5f, maxQuality ? -90.0f : -70.0f);
@@ -65,6 +66,16 @@ void KaHalfBandOversampler::snap (Path& path) noexcept
 
 namespace
 {
+#if JUCE_USE_SSE_INTRINSICS
+/** `juce::dsp::util::snapToZero` on four lanes: anything not beyond +-1e-8 (NaN too) becomes 0. */
+inline __m128 snapLanes (__m128 x) noexcept
+{
+    const __m128 limit = _mm_set1_ps (1.0e-8f);
+    const __m128 keep = _mm_or_ps (_mm_cmplt_ps (x, _mm_sub_ps (_mm_setzero_ps(), limit)), _mm_cmpgt_ps (x, limit));
+    return _mm_and_ps (x, keep);
+}
+#endif
+
 /** One first-order allpass section of JUCE's polyphase structure on one lane. */
 inline float allpass (float a, float& state, float input) noexcept
 {
@@ -74,10 +85,15 @@ inline float allpass (float a, float& state, float input) noexcept
 }
 } // namespace
 
-juce::dsp::AudioBlock<float> KaHalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& inputBlock) noexcept
+juce::dsp::AudioBlock<float> KaHalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& inputBlock, float inputScale) noexcept
 {
     if (!own)
-        return general->processSamplesUp (inputBlock);
+    {
+        auto upsampled = general->processSamplesUp (inputBlock);
+        if (inputScale != 1.0f)
+            upsampled.multiplyBy (inputScale); // linear filters: scaling after is scaling before
+        return upsampled;
+    }
 
     const auto numSamples = inputBlock.getNumSamples();
     const int channels = juce::jmin ((int) inputBlock.getNumChannels(), numChannels);
@@ -98,10 +114,11 @@ juce::dsp::AudioBlock<float> KaHalfBandOversampler::processSamplesUp (const juce
             coefficient[n] = _mm_load_ps (up.coefficients[n]);
         }
 
+        const __m128 scale = _mm_set1_ps (inputScale);
         alignas (16) float lanes[4];
         for (size_t i = 0; i < numSamples; ++i)
         {
-            const __m128 pair = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            const __m128 pair = _mm_mul_ps (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)), scale);
             __m128 x = _mm_movelh_ps (pair, pair);
             for (int n = 0; n < up.common; ++n)
             {
@@ -123,7 +140,8 @@ juce::dsp::AudioBlock<float> KaHalfBandOversampler::processSamplesUp (const juce
         }
 
         for (int n = 0; n < up.direct; ++n)
-            _mm_store_ps (up.state[n], state[n]);
+            _mm_store_ps (up.state[n], snapLanes (state[n]));
+        return juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, numSamples * 2);
     }
     else
 #endif
@@ -134,12 +152,13 @@ juce::dsp::AudioBlock<float> KaHalfBandOversampler::processSamplesUp (const juce
             float* out = buffer.getWritePointer (ch);
             for (size_t i = 0; i < numSamples; ++i)
             {
-                float x = samples[i];
+                const float input = samples[i] * inputScale;
+                float x = input;
                 for (int n = 0; n < up.direct; ++n)
                     x = allpass (up.coefficients[n][ch], up.state[n][ch], x);
                 out[2 * i] = x;
 
-                x = samples[i];
+                x = input;
                 for (int n = 0; n < up.delayed; ++n)
                     x = allpass (up.coefficients[n][ch + 2], up.state[n][ch + 2], x);
                 out[2 * i + 1] = x;
@@ -151,13 +170,17 @@ juce::dsp::AudioBlock<float> KaHalfBandOversampler::processSamplesUp (const juce
     return juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, numSamples * 2);
 }
 
-void KaHalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outputBlock) noexcept
+void KaHalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outputBlock, float outputScale) noexcept
 {
     if (!own)
     {
         general->processSamplesDown (outputBlock);
+        if (outputScale != 1.0f)
+            outputBlock.multiplyBy (outputScale);
         return;
     }
+
+    const float half = 0.5f * outputScale;
 
     const auto numSamples = outputBlock.getNumSamples();
     const int channels = juce::jmin ((int) outputBlock.getNumChannels(), numChannels);
@@ -177,7 +200,7 @@ void KaHalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& ou
             coefficient[n] = _mm_load_ps (down.coefficients[n]);
         }
 
-        const __m128 half = _mm_set1_ps (0.5f);
+        const __m128 halfLanes = _mm_set1_ps (half);
         __m128 delay = _mm_load_ps (downDelay); // lanes 0, 1: each channel's last delayed output
         alignas (16) float lanes[4];
         for (size_t i = 0; i < numSamples; ++i)
@@ -197,7 +220,7 @@ void KaHalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& ou
                 state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
                 x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0));
             }
-            _mm_store_ps (lanes, _mm_mul_ps (_mm_add_ps (delay, x), half));
+            _mm_store_ps (lanes, _mm_mul_ps (_mm_add_ps (delay, x), halfLanes));
             left[i] = lanes[0];
             right[i] = lanes[1];
             delay = _mm_movehl_ps (x, x);
@@ -205,7 +228,8 @@ void KaHalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& ou
 
         _mm_store_ps (downDelay, delay);
         for (int n = 0; n < down.direct; ++n)
-            _mm_store_ps (down.state[n], state[n]);
+            _mm_store_ps (down.state[n], snapLanes (state[n]));
+        return;
     }
     else
 #endif
@@ -226,7 +250,7 @@ void KaHalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& ou
                 for (int n = 0; n < down.delayed; ++n)
                     x = allpass (down.coefficients[n][ch + 2], down.state[n][ch + 2], x);
 
-                samples[i] = (delay + directOut) * 0.5f;
+                samples[i] = (delay + directOut) * half;
                 delay = x;
             }
             downDelay[ch] = delay;

@@ -20,14 +20,16 @@ public:
     /** Clears the filters' state. */
     void reset() noexcept;
 
-    /** Upsamples `inputBlock` into the internal buffer and returns it (factor times as long). Audio thread. */
-    juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<const float>& inputBlock) noexcept;
+    /** Upsamples `inputBlock` times `inputScale` into the internal buffer and returns it (factor
+        times as long); the input is left as it is. The same as scaling the input first. Audio thread. */
+    juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<const float>& inputBlock, float inputScale = 1.0f) noexcept;
 
-    /** Downsamples the internal buffer into `outputBlock`. Audio thread. */
-    void processSamplesDown (juce::dsp::AudioBlock<float>& outputBlock) noexcept;
+    /** Downsamples the internal buffer into `outputBlock`, times `outputScale`: at 2x with a power of
+        two it is folded into the filter's own halving, so it costs nothing. Audio thread. */
+    void processSamplesDown (juce::dsp::AudioBlock<float>& outputBlock, float outputScale = 1.0f) noexcept;
 
     /** Latency in base-rate samples, fractional (2.3396 at 2x, normal quality). */
-    [[nodiscard]] float getLatencyInSamples() const noexcept { return general->getLatencyInSamples(); }
+    [[nodiscard]] float getLatencyInSamples() const noexcept { return latency; }
 
     [[nodiscard]] size_t getOversamplingFactor() const noexcept { return general->getOversamplingFactor(); }
 
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<juce::dsp::Oversampling<float>> general;
     const bool own;
     const int numChannels;
+    const float latency; // fixed by the design; asked for on every block
     Path up, down;
     alignas (16) float downDelay[4]{};
     juce::AudioBuffer<float> buffer;

@@ -49,15 +49,19 @@ protected:
             return;
 
         alpha = 0.693147f / juce::jmax (1.0f, sampleRate * smoothingTime.load (std::memory_order_relaxed));
-        const float damping = Core::dampingForResonance (resonance);
+        if (!(resonance == dampedResonance))
+        {
+            lastDamping = Core::dampingForResonance (resonance); // a power: only when the resonance moved
+            dampedResonance = resonance;
+        }
         const float target = cutoff.load (std::memory_order_relaxed);
         countdown = 0;
 
         float* left = block.getChannelPointer (0);
         if (numChannels > 1)
-            runBlock<Core, 2> (core, left, block.getChannelPointer (1), numSamples, target, damping, mode, offsetOctaves, cutoffMod);
+            runBlock<Core, 2> (core, left, block.getChannelPointer (1), numSamples, target, lastDamping, mode, offsetOctaves, cutoffMod);
         else
-            runBlock<Core, 1> (core, left, nullptr, numSamples, target, damping, mode, offsetOctaves, cutoffMod);
+            runBlock<Core, 1> (core, left, nullptr, numSamples, target, lastDamping, mode, offsetOctaves, cutoffMod);
     }
 
     /** The sample loop in runs that share one set of coefficients: the cutoff glide, which only
@@ -115,6 +119,7 @@ protected:
     std::atomic<float> cutoff{ 1.0f };
     std::atomic<float> smoothingTime{ 0.015f };
     float smoothed = 0.0f, alpha = 0.0f;
+    float dampedResonance = std::numeric_limits<float>::quiet_NaN(), lastDamping = 0.0f; // the last damping and its resonance
     int countdown = 0;
     kasvf::ModeGains gains;
     float limitHz = kasvf::maxCutoffHz;

@@ -1,5 +1,6 @@
 #include "filters/KaTrivex_Amp.h"
 
+#include "fx/kaFx_FxUnitBase.h"
 #include "platform/KaVectorOps.h"
 
 #include <cmath>
@@ -169,13 +170,9 @@ void KaTrivex_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
             ampGain.setGainLinear (juce::Decibels::decibelsToGain (decibels));
         }
 
-        // Resting at unity it would only multiply by 1.
-        if (ampGain.isSmoothing() || ampGain.getGainLinear() != 1.0f)
-        {
-            float* channels[] = { left, right };
-            juce::dsp::AudioBlock<float> stereo (channels, 2, (size_t) numSamples);
-            ampGain.process (juce::dsp::ProcessContextReplacing<float> (stereo));
-        }
+        float* channels[] = { left, right };
+        juce::dsp::AudioBlock<float> stereo (channels, 2, (size_t) numSamples);
+        kaFx_applyGain (ampGain, juce::dsp::ProcessContextReplacing<float> (stereo));
     }
 
     // Equal-power pan.
@@ -194,8 +191,14 @@ void KaTrivex_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
     }
     else
     {
-        kavec::multiplyByScalar (left, panLaw.processSample (1.0f - p), left, numSamples);
-        kavec::multiplyByScalar (right, panLaw.processSample (p), right, numSamples);
+        if (!(p == pannedAt))
+        {
+            panLeft = panLaw.processSample (1.0f - p); // table look-ups only when the pan moved
+            panRight = panLaw.processSample (p);
+            pannedAt = p;
+        }
+        kavec::multiplyByScalar (left, panLeft, left, numSamples);
+        kavec::multiplyByScalar (right, panRight, right, numSamples);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <limits>
 
 /** The filter section's output level ("filt_amp") and equal-power stereo balance ("filt_pan"), both
     modulatable by the two modulation slots. Unmodulated, the level follows a dB law (-24 dB .. 0 dB)
@@ -52,6 +53,7 @@ public:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> panRamp{ 0.5f };
     juce::dsp::Gain<float> ampGain;
     float ampGainLevel = 0.0f; // the level `ampGain` was last set for
+    float pannedAt = std::numeric_limits<float>::quiet_NaN(), panLeft = 0.0f, panRight = 0.0f; // the unmodulated pan's gains
     juce::AudioBuffer<float> modScratch, panGains;
     juce::dsp::LookupTableTransform<float> panLaw;
     KaSmoothingFilter ampModSmoother, panModSmoother;

@@ -91,6 +91,7 @@ void KaTrivex_FilterModeEngine_Dual::reset() noexcept
 void KaTrivex_FilterModeEngine_Dual::setModTargetBuffers (float* const* channels, int numSamples, int numChannels)
 {
     targetBlock = juce::dsp::AudioBlock<float> (channels, (size_t) numChannels, 0, (size_t) numSamples);
+    forgetClearTargets();
 }
 
 void KaTrivex_FilterModeEngine_Dual::setDepthCurve (bool on)

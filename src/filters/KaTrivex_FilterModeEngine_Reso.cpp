@@ -277,6 +277,7 @@ void KaTrivex_FilterModeEngine_Reso::parameterChanged (const juce::String& id, f
 void KaTrivex_FilterModeEngine_Reso::setModTargetBuffers (float* const* channels, int numSamples, int numChannels)
 {
     targetBlock = juce::dsp::AudioBlock<float> (channels, (size_t) numChannels, 0, (size_t) numSamples);
+    forgetClearTargets();
 }
 
 int KaTrivex_FilterModeEngine_Reso::getLatencySamples() noexcept

@@ -138,6 +138,7 @@ void KaTrivex_FilterModeEngine_SVF::parameterChanged (const juce::String& id, fl
 void KaTrivex_FilterModeEngine_SVF::setModTargetBuffers (float* const* channels, int numSamples, int numChannels)
 {
     targetBlock = juce::dsp::AudioBlock<float> (channels, (size_t) numChannels, 0, (size_t) numSamples);
+    forgetClearTargets();
     for (int ch = 0; ch < numChannels; ++ch)
         kavec::clear (channels[ch], numSamples);
 }
@@ -166,9 +167,9 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
                      .getSubBlock (0, (size_t) numSamples);
 
     renderModulation (modBuffer, numSamples);
-    block.multiplyBy (0.5f);
 
-    auto up = oversampler->processSamplesUp (block);
+    // The filter runs on half the input and its output is doubled back, both inside the oversampler.
+    auto up = oversampler->processSamplesUp (block, 0.5f);
     juce::dsp::ProcessContextReplacing<float> upContext (up);
 
     driveRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, drive.load (relaxed) + firstSampleIfActive (targets[driveTarget], targetChannel (driveTarget))));
@@ -177,7 +178,7 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
     const bool post = drivePost.load (relaxed);
 
     if (!post)
-        processDriveStage (shaper, upContext, amount);
+        processDriveStage (shaper, upContext, amount, driveNorm);
 
     resonanceRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, resonance.load (relaxed) + firstSampleIfActive (targets[resonanceTarget], targetChannel (resonanceTarget))));
     modeRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, mode.load (relaxed) + firstSampleIfActive (targets[modeTarget], targetChannel (modeTarget))));
@@ -189,7 +190,8 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
     offsetRamp.setTargetValue (range * (2.0f * u - 1.0f));
     const float o = juce::jlimit (-range, range, offsetRamp.getNextValue());
 
-    const float* cutoffMod = targetChannel (cutoffTarget);
+    // An idle cutoff target holds zeros; without it the glide adds the same 0 without reading them.
+    const float* cutoffMod = targets[cutoffTarget].active.load (relaxed) ? targetChannel (cutoffTarget) : nullptr;
     const bool useCore1 = filterType.load (relaxed) != 0;
 
     if (useCore1)
@@ -213,10 +215,9 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
     }
 
     if (post)
-        processDriveStage (shaper, upContext, amount);
+        processDriveStage (shaper, upContext, amount, driveNorm);
 
-    oversampler->processSamplesDown (block);
-    block.multiplyBy (2.0f);
+    oversampler->processSamplesDown (block, 2.0f);
 
     // A non-finite input would reach the next block through the oversampler's delays; start it again.
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)

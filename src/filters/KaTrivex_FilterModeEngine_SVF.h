@@ -57,6 +57,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveRamp, resonanceRamp, modeRamp, offsetRamp;
 
     std::array<ModTarget, numTargets> targets;
+    KaDriveNorm driveNorm;
 
     /** ID -> position in the engine's ID list; the depth IDs after them, 2 * target + slot. */
     KaParamIdIndex idIndex;

@@ -100,6 +100,7 @@ void KaTrivex_FilterModeEngine_Vowel::parameterChanged (const juce::String& id, 
 void KaTrivex_FilterModeEngine_Vowel::setModTargetBuffers (float* const* channels, int numSamples, int numChannels)
 {
     targetBlock = juce::dsp::AudioBlock<float> (channels, (size_t) numChannels, 0, (size_t) numSamples);
+    forgetClearTargets();
 }
 
 void KaTrivex_FilterModeEngine_Vowel::setDepthCurve (bool on)

@@ -146,6 +146,7 @@ void KaTrivex_FilterModeEngine_Xover::parameterChanged (const juce::String& id, 
 void KaTrivex_FilterModeEngine_Xover::setModTargetBuffers (float* const* channels, int numSamples, int numChannels)
 {
     targetBlock = juce::dsp::AudioBlock<float> (channels, (size_t) numChannels, 0, (size_t) numSamples);
+    forgetClearTargets();
 }
 
 void KaTrivex_FilterModeEngine_Xover::renderModulation (const juce::AudioBuffer<float>&, int) noexcept {}

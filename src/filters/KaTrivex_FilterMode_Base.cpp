@@ -45,26 +45,32 @@ void KaTrivex_FilterMode_Base::renderTargets (const juce::AudioBuffer<float>& mo
     const int length = (int) targetBlock.getNumSamples();
     const int n = juce::jmin (numSamples, length, modBuffer.getNumSamples());
 
+    const bool haveModulation = modBuffer.getNumChannels() >= 2;
     for (int t = 0; t < numChannels; ++t)
     {
-        float* out = targetBlock.getChannelPointer ((size_t) t);
+        const bool known = t < maxClearTargets;
+        const bool active = haveModulation && targets[t].active.load (std::memory_order_relaxed);
+        if (!active && known && clearTargets[(size_t) t])
+            continue;
 
-        if (targets[t].active.load (std::memory_order_relaxed) && modBuffer.getNumChannels() >= 2)
+        float* out = targetBlock.getChannelPointer ((size_t) t);
+        if (active)
+        {
             computeModulation (modBuffer.getReadPointer (0),
                                modBuffer.getReadPointer (1),
                                out,
                                n,
                                targets[t].depth1.load (std::memory_order_relaxed),
                                targets[t].depth2.load (std::memory_order_relaxed));
+            if (known)
+                clearTargets[(size_t) t] = false;
+        }
         else
+        {
             kavec::clear (out, length);
+            if (known)
+                clearTargets[(size_t) t] = true;
+        }
     }
 }
 
-const float* KaTrivex_FilterMode_Base::targetChannel (int t) const noexcept
-{
-    if (!juce::isPositiveAndBelow (t, (int) targetBlock.getNumChannels()))
-        return nullptr;
-
-    return targetBlock.getChannelPointer ((size_t) t);
-}

@@ -6,6 +6,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -65,6 +66,10 @@ public:
     /** Writes every target's per-sample modulation for the block into the target buffer. Audio thread. */
     virtual void renderModulation (const juce::AudioBuffer<float>& modBuffer, int numSamples) noexcept = 0;
 
+    /** Forgets which target channels are known to hold zeros: someone else may have written them
+        (the engines share one target buffer) or they were replaced. Audio thread or preparation. */
+    void forgetClearTargets() noexcept { clearTargets.fill (false); }
+
     /** Oversampling ratio as a power of two (1 means 2x); set by the engine right after construction. */
     int oversamplingFactor = 1;
 
@@ -81,12 +86,20 @@ protected:
     void renderTargets (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept;
 
     /** Channel t of the target buffer (nullptr before one was handed over). */
-    [[nodiscard]] const float* targetChannel (int t) const noexcept;
+    [[nodiscard]] const float* targetChannel (int t) const noexcept
+    {
+        return juce::isPositiveAndBelow (t, (int) targetBlock.getNumChannels()) ? targetBlock.getChannelPointer ((size_t) t) : nullptr;
+    }
 
     juce::dsp::ProcessSpec spec{ 44100.0, 512, 2 };
     std::unique_ptr<KaHalfBandOversampler> oversampler;
     juce::dsp::AudioBlock<float> targetBlock;
 
 private:
+    static constexpr int maxClearTargets = 16;
+
+    /** Target channels that hold zeros over their whole length since this engine last cleared them. */
+    std::array<bool, maxClearTargets> clearTargets{};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_FilterMode_Base)
 };

@@ -79,6 +79,7 @@ void KaVowel_UnitProcess::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     targetBuffers.setSize (numTargets, capacity);
     targetBlock = juce::dsp::AudioBlock<float> (targetBuffers);
+    forgetClearTargets();
     bandScratch.setSize (2 * (numBands - 1), capacity);
     levelGains.setSize (1, capacity);
     for (auto* buffer : { &targetBuffers, &bandScratch, &levelGains })

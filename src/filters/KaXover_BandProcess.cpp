@@ -51,6 +51,7 @@ void KaXover_BandProcess::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     targetBuffer.setSize (numTargets, maxBlock);
     targetBlock = juce::dsp::AudioBlock<float> (targetBuffer);
+    forgetClearTargets();
     levelCurve.setSize (1, maxBlock);
     panGains.setSize (2, maxBlock);
 

@@ -219,7 +219,8 @@ void KatrivexAudioProcessor::pushBypassHistory (const juce::AudioBuffer<float>& 
         float* history = bypassHistory.getWritePointer (ch);
         const int first = juce::jmin (numSamples, size - bypassWritePosition);
         juce::FloatVectorOperations::copy (history + bypassWritePosition, in, first);
-        juce::FloatVectorOperations::copy (history, in + first, numSamples - first);
+        if (numSamples > first)
+            juce::FloatVectorOperations::copy (history, in + first, numSamples - first);
     }
     bypassWritePosition = (bypassWritePosition + numSamples) & mask;
 }

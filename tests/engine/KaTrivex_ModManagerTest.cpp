@@ -184,6 +184,44 @@ TEST (KaTrivex_ModManager, AnUnheardSlotKeepsItsClockAndResumesSeamlessly)
     }
 }
 
+TEST (KaTrivex_ModManager, IdleChannelHoldsZerosAsBlocksGrowAndAfterItWasHeard)
+{
+    // An idle slot's channel is cleared only where it may hold something else: a longer block than
+    // the last one cleared, or a block after the slot was heard.
+    ManagerRun run (48000.0, 100);
+    run.prepare();
+    run.manager.parameterChanged ("m1_lfo_wave", 7.0f); // the random wave fills what it advances into
+    run.manager.parameterChanged ("m1_lfo_rate", 1.0f);
+    const auto process = [&run] (int n)
+    {
+        juce::dsp::AudioBlock<float> audioBlock (run.audio);
+        run.manager.process (run.modBuffer, juce::dsp::ProcessContextReplacing<float> (audioBlock), false, 0.0f, n);
+    };
+    const auto expectZeros = [&run] (int n, const char* when)
+    {
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (run.modBuffer.getSample (0, i), 0.0f) << when << ", sample " << i;
+    };
+
+    run.modBuffer.clear();
+    run.manager.setSlotListened (0, false);
+    process (32);
+    for (int i = 32; i < 100; ++i)
+        run.modBuffer.setSample (0, i, 0.5f); // beyond the short block, as a longer one may find it
+    process (32);
+    process (100);
+    expectZeros (100, "grown block");
+
+    run.manager.setSlotListened (0, true);
+    process (100);
+    run.manager.setSlotListened (0, false);
+    for (int b = 0; b < 3; ++b)
+    {
+        process (b == 0 ? 100 : 64);
+        expectZeros (b == 0 ? 100 : 64, "after being heard");
+    }
+}
+
 TEST (KaTrivex_ModManager, RunningAndRoutingAllocateNothing)
 {
     ManagerRun run (48000.0);
