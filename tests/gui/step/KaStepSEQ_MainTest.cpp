@@ -413,7 +413,7 @@ TEST (KaStepSEQ_Main, TheMarkerFollowsTheEngineAndIgnoresStepsOutsideTheRow)
     juce::Value engine;
     e.editor.connectEngineValue (engine);
     engine = 4;
-    pump();
+    katest::TestProcessor::pumpMessagesUntil ([&] { return e.editor.stepPanel.getHighlightStep() == 4; });
     EXPECT_EQ (e.editor.stepPanel.getHighlightStep(), 4);
     EXPECT_EQ (e.editor.stepPanel.getHighlight().getBounds(), e.editor.stepPanel.getStepRect (4));
     for (const juce::var& bad : { juce::var (16), juce::var (-1), juce::var ("nan"), juce::var (std::numeric_limits<double>::infinity()) })
