@@ -413,7 +413,9 @@ TEST (KaStepSEQ_Main, TheMarkerFollowsTheEngineAndIgnoresStepsOutsideTheRow)
     juce::Value engine;
     e.editor.connectEngineValue (engine);
     engine = 4;
-    katest::TestProcessor::pumpMessagesUntil ([&] { return e.editor.stepPanel.getHighlightStep() == 4; });
+    // The marker moves through the component animator's timer.
+    katest::TestProcessor::pumpMessagesUntil ([&]
+                                              { return e.editor.stepPanel.getHighlight().getBounds() == e.editor.stepPanel.getStepRect (4); });
     EXPECT_EQ (e.editor.stepPanel.getHighlightStep(), 4);
     EXPECT_EQ (e.editor.stepPanel.getHighlight().getBounds(), e.editor.stepPanel.getStepRect (4));
     for (const juce::var& bad : { juce::var (16), juce::var (-1), juce::var ("nan"), juce::var (std::numeric_limits<double>::infinity()) })
