@@ -1,5 +1,7 @@
 #include "KaLevelMeterUnit.h"
 
+#include "KaLiveRegionCache.h"
+
 KaLevelMeterUnit::KaLevelMeterUnit()
 {
     meterThread = std::make_unique<juce::TimeSliceThread> ("Meter Thread");
@@ -17,7 +19,7 @@ KaLevelMeterUnit::KaLevelMeterUnit()
     meterThread->startThread (juce::Thread::Priority::highest);
 
     setOpaque (true);
-    setBufferedToImage (true);
+    KaLiveRegionCache::install (*this, { &leftMeter, &rightMeter });
 }
 
 KaLevelMeterUnit::~KaLevelMeterUnit()

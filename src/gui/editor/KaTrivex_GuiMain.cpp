@@ -1,5 +1,6 @@
 #include "gui/editor/KaTrivex_GuiMain.h"
 
+#include "gui/editor/KaLiveRegionCache.h"
 #include "processor/KatrivexAudioProcessor.h"
 
 namespace
@@ -57,7 +58,8 @@ KaTrivex_GuiMain::KaTrivex_GuiMain (KatrivexAudioProcessor& processor,
     updateColours();
 
     setOpaque (true);
-    setBufferedToImage (true);
+    KaLiveRegionCache::install (*this, { &inputPanel->getMeterUnit().getLeftMeter(), &inputPanel->getMeterUnit().getRightMeter(),
+                                         &outputPanel->getMeterUnit().getLeftMeter(), &outputPanel->getMeterUnit().getRightMeter() });
 }
 
 KaTrivex_GuiMain::~KaTrivex_GuiMain()

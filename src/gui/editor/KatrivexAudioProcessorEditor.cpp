@@ -1,5 +1,6 @@
 #include "gui/editor/KatrivexAudioProcessorEditor.h"
 
+#include "gui/editor/KaLiveRegionCache.h"
 #include "gui/modulation/KaModPresetMenu.h"
 #include "processor/KatrivexAudioProcessor.h"
 
@@ -190,7 +191,9 @@ KatrivexAudioProcessorEditor::KatrivexAudioProcessorEditor (KatrivexAudioProcess
     startTimer (meterTimer, meterMs);
 
     setOpaque (true);
-    setBufferedToImage (true);
+    auto& in = guiMain->inputPanel->getMeterUnit();
+    auto& out = guiMain->outputPanel->getMeterUnit();
+    KaLiveRegionCache::install (*this, { &in.getLeftMeter(), &in.getRightMeter(), &out.getLeftMeter(), &out.getRightMeter() });
 }
 
 KatrivexAudioProcessorEditor::~KatrivexAudioProcessorEditor()
