@@ -1,6 +1,6 @@
 #include "KaLevelMeterUnit.h"
 
-#include "KaLiveRegionCache.h"
+#include "gui/lookandfeel/KaLiveRegionCache.h"
 
 KaLevelMeterUnit::KaLevelMeterUnit()
 {
@@ -12,6 +12,7 @@ KaLevelMeterUnit::KaLevelMeterUnit()
         meter->setInterceptsMouseClicks (false, false);
         meter->setOpaque (true);
         meter->setBufferedToImage (true);
+        KaLiveRegionCache::markLive (*meter);
     }
 
     meterThread->addTimeSliceClient (&leftMeter);
@@ -19,7 +20,7 @@ KaLevelMeterUnit::KaLevelMeterUnit()
     meterThread->startThread (juce::Thread::Priority::highest);
 
     setOpaque (true);
-    KaLiveRegionCache::install (*this, { &leftMeter, &rightMeter });
+    KaLiveRegionCache::install (*this);
 }
 
 KaLevelMeterUnit::~KaLevelMeterUnit()

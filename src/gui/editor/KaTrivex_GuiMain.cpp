@@ -1,6 +1,6 @@
 #include "gui/editor/KaTrivex_GuiMain.h"
 
-#include "gui/editor/KaLiveRegionCache.h"
+#include "gui/lookandfeel/KaLiveRegionCache.h"
 #include "processor/KatrivexAudioProcessor.h"
 
 namespace
@@ -58,8 +58,7 @@ KaTrivex_GuiMain::KaTrivex_GuiMain (KatrivexAudioProcessor& processor,
     updateColours();
 
     setOpaque (true);
-    KaLiveRegionCache::install (*this, { &inputPanel->getMeterUnit().getLeftMeter(), &inputPanel->getMeterUnit().getRightMeter(),
-                                         &outputPanel->getMeterUnit().getLeftMeter(), &outputPanel->getMeterUnit().getRightMeter() });
+    KaLiveRegionCache::install (*this);
 }
 
 KaTrivex_GuiMain::~KaTrivex_GuiMain()

@@ -1,7 +1,7 @@
 #include "KaTrivex_InputPanel.h"
 
 #include "KaLevelStrip.h"
-#include "KaLiveRegionCache.h"
+#include "gui/lookandfeel/KaLiveRegionCache.h"
 
 namespace
 {
@@ -22,7 +22,7 @@ KaTrivex_InputPanel::KaTrivex_InputPanel (juce::AudioProcessorValueTreeState& pa
     binder.bind (*lockButton, "in_lock");
 
     setOpaque (true);
-    KaLiveRegionCache::install (*this, { &meterUnit.getLeftMeter(), &meterUnit.getRightMeter() });
+    KaLiveRegionCache::install (*this);
 }
 
 KaTrivex_InputPanel::~KaTrivex_InputPanel()

@@ -1,7 +1,7 @@
 #include "KaTrivex_OutputPanel.h"
 
 #include "KaLevelStrip.h"
-#include "KaLiveRegionCache.h"
+#include "gui/lookandfeel/KaLiveRegionCache.h"
 
 namespace
 {
@@ -45,7 +45,7 @@ KaTrivex_OutputPanel::KaTrivex_OutputPanel (juce::AudioProcessorValueTreeState& 
     binder.bind (*lockButton, "out_lock");
 
     setOpaque (true);
-    KaLiveRegionCache::install (*this, { &meterUnit.getLeftMeter(), &meterUnit.getRightMeter() });
+    KaLiveRegionCache::install (*this);
 }
 
 KaTrivex_OutputPanel::~KaTrivex_OutputPanel()

@@ -1,6 +1,6 @@
 #include "gui/editor/KatrivexAudioProcessorEditor.h"
 
-#include "gui/editor/KaLiveRegionCache.h"
+#include "gui/lookandfeel/KaLiveRegionCache.h"
 #include "gui/modulation/KaModPresetMenu.h"
 #include "processor/KatrivexAudioProcessor.h"
 
@@ -191,9 +191,7 @@ KatrivexAudioProcessorEditor::KatrivexAudioProcessorEditor (KatrivexAudioProcess
     startTimer (meterTimer, meterMs);
 
     setOpaque (true);
-    auto& in = guiMain->inputPanel->getMeterUnit();
-    auto& out = guiMain->outputPanel->getMeterUnit();
-    KaLiveRegionCache::install (*this, { &in.getLeftMeter(), &in.getRightMeter(), &out.getLeftMeter(), &out.getRightMeter() });
+    KaLiveRegionCache::install (*this);
 }
 
 KatrivexAudioProcessorEditor::~KatrivexAudioProcessorEditor()

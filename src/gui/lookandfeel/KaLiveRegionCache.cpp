@@ -1,16 +1,23 @@
 #include "KaLiveRegionCache.h"
 
-void KaLiveRegionCache::install (juce::Component& owner, std::initializer_list<juce::Component*> liveDescendants)
+namespace
 {
-    owner.setCachedComponentImage (new KaLiveRegionCache (owner, liveDescendants));
+const juce::Identifier liveProperty ("kaLiveRegion");
+} // namespace
+
+void KaLiveRegionCache::install (juce::Component& owner)
+{
+    owner.setCachedComponentImage (new KaLiveRegionCache (owner));
 }
 
-KaLiveRegionCache::KaLiveRegionCache (juce::Component& c, std::initializer_list<juce::Component*> liveDescendants)
+void KaLiveRegionCache::markLive (juce::Component& c)
+{
+    c.getProperties().set (liveProperty, true);
+}
+
+KaLiveRegionCache::KaLiveRegionCache (juce::Component& c)
     : owner (c)
 {
-    for (auto* d : liveDescendants)
-        if (d != nullptr)
-            live.add (d);
 }
 
 bool KaLiveRegionCache::isUncovered (juce::Component& component) const
@@ -41,14 +48,29 @@ bool KaLiveRegionCache::isUncovered (juce::Component& component) const
     return true;
 }
 
+void KaLiveRegionCache::collectHoles (juce::Component& parent, juce::Array<Hole>& holes) const
+{
+    for (auto* c : parent.getChildren())
+    {
+        if (!c->isVisible())
+            continue;
+
+        if (c->getProperties().contains (liveProperty))
+        {
+            if (c->isOpaque() && isUncovered (*c))
+                holes.add ({ c, owner.getLocalArea (c, c->getLocalBounds()) });
+        }
+        else
+        {
+            collectHoles (*c, holes);
+        }
+    }
+}
+
 juce::Array<KaLiveRegionCache::Hole> KaLiveRegionCache::findHoles() const
 {
     juce::Array<Hole> holes;
-
-    for (const auto& c : live)
-        if (c != nullptr && c->isOpaque() && owner.isParentOf (c.getComponent()) && isUncovered (*c))
-            holes.add ({ c.getComponent(), owner.getLocalArea (c.getComponent(), c->getLocalBounds()) });
-
+    collectHoles (owner, holes);
     return holes;
 }
 

@@ -1,4 +1,4 @@
-#include "gui/editor/KaLiveRegionCache.h"
+#include "gui/lookandfeel/KaLiveRegionCache.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,9 @@ struct Rig
         bar.setBufferedToImage (true);
         panel.addChildComponent (overlay);
         overlay.setBounds (12, 40, 30, 10);
-        KaLiveRegionCache::install (holder, { &bar });
-        KaLiveRegionCache::install (panel, { &bar });
+        KaLiveRegionCache::markLive (bar);
+        KaLiveRegionCache::install (holder);
+        KaLiveRegionCache::install (panel);
     }
 
     /** The root is not cached, so the panel's cache does the painting as it would in a window. */
