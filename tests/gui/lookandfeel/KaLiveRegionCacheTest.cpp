@@ -12,8 +12,10 @@ struct Patch : juce::Component
         ++paints;
         g.fillAll (colour);
     }
+    // Reached whenever the component is rendered, even where opaque children hide its own paint.
+    void paintOverChildren (juce::Graphics&) override { ++renders; }
     juce::Colour colour;
-    int paints = 0;
+    int paints = 0, renders = 0;
 };
 
 /** root > panel > holder > bar, the bar live in the panel's and holder's caches; an overlay in the
@@ -52,7 +54,7 @@ TEST (KaLiveRegionCache, ALiveRepaintLeavesTheAncestorsCachesAlone)
     EXPECT_EQ (image.getPixelAt (20, 20), juce::Colours::red);
     EXPECT_EQ (image.getPixelAt (12, 12), juce::Colours::grey);
     EXPECT_EQ (image.getPixelAt (80, 80), juce::Colours::blue);
-    const int panelPaints = rig.panel.paints, holderPaints = rig.holder.paints, barPaints = rig.bar.paints;
+    const int panelRenders = rig.panel.renders, holderRenders = rig.holder.renders, barPaints = rig.bar.paints;
 
     rig.bar.colour = juce::Colours::green;
     rig.bar.repaint();
@@ -61,8 +63,8 @@ TEST (KaLiveRegionCache, ALiveRepaintLeavesTheAncestorsCachesAlone)
     EXPECT_EQ (image.getPixelAt (20, 20), juce::Colours::green);
     EXPECT_EQ (image.getPixelAt (12, 12), juce::Colours::grey);
     EXPECT_EQ (rig.bar.paints, barPaints + 1);
-    EXPECT_EQ (rig.holder.paints, holderPaints) << "the holder's image was not re-rendered";
-    EXPECT_EQ (rig.panel.paints, panelPaints) << "the panel's image was not re-rendered";
+    EXPECT_EQ (rig.holder.renders, holderRenders) << "the holder's image was not re-rendered";
+    EXPECT_EQ (rig.panel.renders, panelRenders) << "the panel's image was not re-rendered";
 }
 
 TEST (KaLiveRegionCache, WhatIsPaintedAboveALiveComponentStaysOnTop)
