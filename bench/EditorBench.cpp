@@ -116,6 +116,15 @@ void editorIdle (benchmark::State& state)
 
     katest::TestProcessor tp;
     RealTimeAudio audio (tp.processor);
+
+    // The same loop with no editor open: JUCE's loop polls every millisecond when idle (as a
+    // plug-in's own message thread does), a cost that is there whatever the editor does.
+    katest::TestProcessor::pumpMessages (300);
+    const auto loopWallStart = juce::Time::getMillisecondCounterHiRes();
+    const auto loopStart = threadCpuSeconds();
+    katest::TestProcessor::pumpMessages (1000);
+    const auto loopShare = 100.0 * (threadCpuSeconds() - loopStart) / (1.0e-3 * (juce::Time::getMillisecondCounterHiRes() - loopWallStart));
+
     std::unique_ptr<juce::AudioProcessorEditor> editor (tp.processor.createEditor());
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
@@ -136,6 +145,7 @@ void editorIdle (benchmark::State& state)
     }
     state.counters["message_thread_pct"] = messageShare;
     state.counters["meter_threads_pct"] = otherShare;
+    state.counters["loop_alone_pct"] = loopShare;
     editor.reset();
 }
 BENCHMARK (editorIdle)->Iterations (1)->UseRealTime()->Unit (benchmark::kMillisecond);

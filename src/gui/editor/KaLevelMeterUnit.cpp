@@ -1,5 +1,7 @@
 #include "KaLevelMeterUnit.h"
 
+#include "gui/lookandfeel/KaLiveRegionCache.h"
+
 KaLevelMeterUnit::KaLevelMeterUnit()
 {
     meterThread = std::make_unique<juce::TimeSliceThread> ("Meter Thread");
@@ -10,6 +12,7 @@ KaLevelMeterUnit::KaLevelMeterUnit()
         meter->setInterceptsMouseClicks (false, false);
         meter->setOpaque (true);
         meter->setBufferedToImage (true);
+        KaLiveRegionCache::markLive (*meter);
     }
 
     meterThread->addTimeSliceClient (&leftMeter);
@@ -17,7 +20,7 @@ KaLevelMeterUnit::KaLevelMeterUnit()
     meterThread->startThread (juce::Thread::Priority::highest);
 
     setOpaque (true);
-    setBufferedToImage (true);
+    KaLiveRegionCache::install (*this);
 }
 
 KaLevelMeterUnit::~KaLevelMeterUnit()

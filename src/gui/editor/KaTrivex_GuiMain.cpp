@@ -1,5 +1,6 @@
 #include "gui/editor/KaTrivex_GuiMain.h"
 
+#include "gui/lookandfeel/KaLiveRegionCache.h"
 #include "processor/KatrivexAudioProcessor.h"
 
 namespace
@@ -57,7 +58,7 @@ KaTrivex_GuiMain::KaTrivex_GuiMain (KatrivexAudioProcessor& processor,
     updateColours();
 
     setOpaque (true);
-    setBufferedToImage (true);
+    KaLiveRegionCache::install (*this);
 }
 
 KaTrivex_GuiMain::~KaTrivex_GuiMain()

@@ -1,6 +1,7 @@
 #include "KaTrivex_InputPanel.h"
 
 #include "KaLevelStrip.h"
+#include "gui/lookandfeel/KaLiveRegionCache.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ KaTrivex_InputPanel::KaTrivex_InputPanel (juce::AudioProcessorValueTreeState& pa
     binder.bind (*lockButton, "in_lock");
 
     setOpaque (true);
-    setBufferedToImage (true);
+    KaLiveRegionCache::install (*this);
 }
 
 KaTrivex_InputPanel::~KaTrivex_InputPanel()

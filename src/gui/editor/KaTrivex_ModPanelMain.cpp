@@ -1,5 +1,7 @@
 #include "KaTrivex_ModPanelMain.h"
 
+#include "gui/lookandfeel/KaLiveRegionCache.h"
+
 namespace
 {
 int t (float k, int x) { return (int) (k * (float) x); }
@@ -39,7 +41,7 @@ KaTrivex_ModPanelMain::KaTrivex_ModPanelMain (juce::AudioProcessorValueTreeState
             knownFolders[kind][(size_t) slot] = unitPanels[slot]->getPresetFolder ((int) kind);
 
     setOpaque (true);
-    setBufferedToImage (true);
+    KaLiveRegionCache::install (*this);
     cancelPendingUpdate();
     triggerAsyncUpdate();
     startTimer (checkIntervalMs);

@@ -1,5 +1,7 @@
 #include "KaTrivex_ModUnitPanel.h"
 
+#include "gui/lookandfeel/KaLiveRegionCache.h"
+
 #include "gui/modulation/KaEnvF_Main.h"
 #include "gui/modulation/KaLfo_Main.h"
 #include "gui/modulation/KaMPE_MainPanel.h"
@@ -26,7 +28,7 @@ KaTrivex_ModUnitPanel::KaTrivex_ModUnitPanel (juce::AudioProcessorValueTreeState
     }
 
     setOpaque (true);
-    setBufferedToImage (true);
+    KaLiveRegionCache::install (*this);
 }
 
 KaTrivex_ModUnitPanel::~KaTrivex_ModUnitPanel()

@@ -1,6 +1,7 @@
 #include "KaTrivex_OutputPanel.h"
 
 #include "KaLevelStrip.h"
+#include "gui/lookandfeel/KaLiveRegionCache.h"
 
 namespace
 {
@@ -44,7 +45,7 @@ KaTrivex_OutputPanel::KaTrivex_OutputPanel (juce::AudioProcessorValueTreeState& 
     binder.bind (*lockButton, "out_lock");
 
     setOpaque (true);
-    setBufferedToImage (true);
+    KaLiveRegionCache::install (*this);
 }
 
 KaTrivex_OutputPanel::~KaTrivex_OutputPanel()

@@ -1,5 +1,6 @@
 #include "gui/editor/KatrivexAudioProcessorEditor.h"
 
+#include "gui/lookandfeel/KaLiveRegionCache.h"
 #include "gui/modulation/KaModPresetMenu.h"
 #include "processor/KatrivexAudioProcessor.h"
 
@@ -190,7 +191,7 @@ KatrivexAudioProcessorEditor::KatrivexAudioProcessorEditor (KatrivexAudioProcess
     startTimer (meterTimer, meterMs);
 
     setOpaque (true);
-    setBufferedToImage (true);
+    KaLiveRegionCache::install (*this);
 }
 
 KatrivexAudioProcessorEditor::~KatrivexAudioProcessorEditor()

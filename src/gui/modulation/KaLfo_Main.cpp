@@ -1,5 +1,7 @@
 #include "KaLfo_Main.h"
 
+#include "gui/lookandfeel/KaLiveRegionCache.h"
+
 #include "engine/kautils.h"
 
 #include <sstream>
@@ -44,7 +46,7 @@ KaLfo_Main::KaLfo_Main()
     updateReadouts (1);
 
     setOpaque (true);
-    setBufferedToImage (true);
+    KaLiveRegionCache::install (*this);
     startTimer (pollIntervalMs);
 }
 

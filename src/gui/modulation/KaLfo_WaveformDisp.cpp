@@ -1,5 +1,7 @@
 #include "KaLfo_WaveformDisp.h"
 
+#include "gui/lookandfeel/KaLiveRegionCache.h"
+
 #include <cmath>
 
 namespace
@@ -15,6 +17,7 @@ KaLfo_WaveformDisp::KaLfo_WaveformDisp()
     fillTables();
     setOpaque (true);
     setBufferedToImage (true);
+    KaLiveRegionCache::markLive (*this);
     triggerAsyncUpdate();
 }
 

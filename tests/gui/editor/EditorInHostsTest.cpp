@@ -37,7 +37,7 @@ katest::Recording recordUncached (juce::Component& root)
     };
     collect (root);
     for (auto* c : cached)
-        c->setBufferedToImage (false);
+        c->setCachedComponentImage (nullptr);
     auto recording = katest::recordComponent (root);
     for (auto* c : cached)
         c->setBufferedToImage (true);
