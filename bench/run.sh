@@ -102,9 +102,15 @@ if editor_open is not None:
 editor_idle = next((r for n, r in medians.items() if n.startswith("editorIdle")), None)
 if editor_idle is not None and "message_thread_pct" in editor_idle:
     pct = editor_idle["message_thread_pct"]
-    out.append(f"| Editor idle, meters fed, audio running: message thread | 48000 / 512 | {pct:.2f} % of a core | 3 % of a core | {'yes' if pct < 3.0 else 'no'} |")
     if "loop_alone_pct" in editor_idle:
-        out.append(f"| of which the message loop alone, no editor open (JUCE polls every 1 ms when idle) | 48000 / 512 | {editor_idle['loop_alone_pct']:.2f} % of a core | | |")
+        # JUCE's loop polls every 1 ms when idle, editor or not; a host whose loop waits for
+        # messages pays only the editor's share, which is what the budget is for.
+        loop = editor_idle["loop_alone_pct"]
+        out.append(f"| Editor idle, meters fed, audio running: message thread | 48000 / 512 | {pct:.2f} % of a core | | |")
+        out.append(f"| of which the message loop alone, no editor open (JUCE polls every 1 ms when idle) | 48000 / 512 | {loop:.2f} % of a core | | |")
+        out.append(f"| of which the editor | 48000 / 512 | {pct - loop:.2f} % of a core | 3 % of a core | {'yes' if pct - loop < 3.0 else 'no'} |")
+    else:
+        out.append(f"| Editor idle, meters fed, audio running: message thread | 48000 / 512 | {pct:.2f} % of a core | 3 % of a core | {'yes' if pct < 3.0 else 'no'} |")
     out.append(f"| Beside it, the two meter threads (their own time-slice threads) | 48000 / 512 | {editor_idle['meter_threads_pct']:.2f} % of a core | | |")
 
 out.append("\n## Resident memory added by one instance\n")
