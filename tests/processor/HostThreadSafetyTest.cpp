@@ -334,52 +334,67 @@ TEST (HostThreadSafety, ContinuousAutomationOfEveryParameterKeepsTheUndoHistoryB
 // processor's clock, unless the user holds a gesture open (then the user's edit stays one step).
 TEST (HostThreadSafety, AutomationTransactionsCloseByAgeUnlessTheUserIsEditing)
 {
-    katest::TestProcessor fixture;
-    auto& p = fixture.processor;
-    katest::TestProcessor::pumpMessages (150);
-    double nowMs = 0.0;
-    p.setUndoClockForTesting ([&nowMs]
-                              { return nowMs; });
-    p.undoManager.clearUndoHistory();
-
     // One parameter moved every millisecond between turns of the message loop, so the 60 ms pause
-    // timer never fires however loaded the machine; its changes coalesce into one action per
-    // transaction, so only the age closes a transaction.
-    auto* param = p.getParameters()[1];
-    int step = 0;
-    const auto automateFor = [&] (int milliseconds)
+    // timer does not fire; its changes coalesce into one action per transaction, so only the age
+    // closes a transaction. A machine that stalls the loop past the pause (a sanitiser build beside
+    // other work) makes a run prove nothing; such a run is tried again.
+    for (int attempt = 1;; ++attempt)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
+        katest::TestProcessor fixture;
+        auto& p = fixture.processor;
+        katest::TestProcessor::pumpMessages (150);
+        double nowMs = 0.0;
+        p.setUndoClockForTesting ([&nowMs]
+                                  { return nowMs; });
+        p.undoManager.clearUndoHistory();
+
+        auto* param = p.getParameters()[1];
+        int step = 0;
+        double longestGapMs = 0.0;
+        const auto automateFor = [&] (int milliseconds)
         {
-            param->setValueNotifyingHost ((float) (++step % 100) / 100.0f);
-            katest::TestProcessor::pumpMessages (1);
-        }
-    };
-    const auto transactions = [&p]
-    { return p.undoManager.getUndoDescriptions().size(); };
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+            auto last = juce::Time::getMillisecondCounterHiRes();
+            while (juce::Time::getMillisecondCounter() < end)
+            {
+                param->setValueNotifyingHost ((float) (++step % 100) / 100.0f);
+                katest::TestProcessor::pumpMessages (1);
+                const auto now = juce::Time::getMillisecondCounterHiRes();
+                longestGapMs = juce::jmax (longestGapMs, now - last);
+                last = now;
+            }
+        };
+        const auto transactions = [&p]
+        { return p.undoManager.getUndoDescriptions().size(); };
 
-    automateFor (300);
-    const int first = transactions();
-    EXPECT_GE (first, 1);
+        automateFor (300);
+        const int first = transactions();
+        nowMs = 999.0;
+        automateFor (150);
+        const int young = transactions();
+        nowMs = 1000.0;
+        automateFor (150);
+        const int aged = transactions();
 
-    nowMs = 999.0;
-    automateFor (150);
-    EXPECT_EQ (transactions(), first) << "younger than 1 s";
+        auto* knob = p.getParameters()[2];
+        knob->beginChangeGesture();
+        nowMs = 5000.0;
+        automateFor (150);
+        const int editing = transactions();
+        knob->endChangeGesture();
+        automateFor (150);
+        const int ended = transactions();
 
-    nowMs = 1000.0;
-    automateFor (150);
-    EXPECT_EQ (transactions(), first + 1) << "closed at 1 s; the next change opened another";
+        if (longestGapMs >= 50.0 && attempt < 5)
+            continue;
 
-    auto* knob = p.getParameters()[2];
-    knob->beginChangeGesture();
-    nowMs = 5000.0;
-    automateFor (150);
-    EXPECT_EQ (transactions(), first + 1) << "the user is editing";
-
-    knob->endChangeGesture();
-    automateFor (150);
-    EXPECT_EQ (transactions(), first + 2) << "the gesture ended";
+        EXPECT_GE (first, 1);
+        EXPECT_EQ (young, first) << "younger than 1 s";
+        EXPECT_EQ (aged, first + 1) << "closed at 1 s; the next change opened another";
+        EXPECT_EQ (editing, first + 1) << "the user is editing";
+        EXPECT_EQ (ended, first + 2) << "the gesture ended";
+        break;
+    }
 }
 
 //==============================================================================
