@@ -6,6 +6,7 @@
 //
 //     KaTrivexHostCheck vst3 <path to KA-Trivex.vst3>
 //     KaTrivexHostCheck lv2 <folder holding KA-Trivex.lv2> <plug-in URI>
+#include "KaTrivexWindowScale.h"
 #include "platform/KaPlatformFolders.h"
 #include "processor/ParamDefTable.h"
 
@@ -347,20 +348,6 @@ void checkAudio (Host& host)
         }
 }
 
-/** Writes the editor's opening scale into the plug-in's own settings file (this check runs in a
-    home of its own), as a user's earlier resize would have left it. */
-void writeWindowScale (double scale)
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "KA-Trivex";
-    options.filenameSuffix = "ini";
-    options.folderName = "RI-Revuziz";
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile settings (kafolders::userConfigFolder().getChildFile ("RI-Revuziz/KA-Trivex.ini"), options);
-    settings.setValue ("window_scalefactor", scale);
-    check (settings.save(), "settings file written");
-}
-
 template <typename Predicate>
 bool pumpUntil (Predicate done, int timeoutMs)
 {
@@ -384,7 +371,7 @@ void checkEditor (Host& host, bool isVst3)
     for (const auto& [scale, width, height] : { Case{ 0.5, 599, 355 }, Case{ 1.0, 1198, 711 }, Case{ 2.0, 2396, 1422 } })
     {
         const auto at = " at scale " + juce::String (scale);
-        writeWindowScale (scale);
+        check (writeWindowScale (scale), "settings file written");
         auto instance = host.create (48000.0, 512);
         if (instance == nullptr)
             return;

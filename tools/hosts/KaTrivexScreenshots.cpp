@@ -4,6 +4,7 @@
 // display large enough for scale 2.
 //
 //     KaTrivexScreenshots <output folder>
+#include "KaTrivexWindowScale.h"
 #include "gui/editor/KatrivexAudioProcessorEditor.h"
 #include "gui/step/MultiSlider_MouseCover.h"
 #include "processor/KatrivexAudioProcessor.h"
@@ -245,18 +246,6 @@ void shootMainMenuAndPresetList (Shooter& s, const juce::File& presets)
     }
 }
 
-void writeWindowScale (float scale)
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "KA-Trivex";
-    options.filenameSuffix = "ini";
-    options.folderName = "RI-Revuziz";
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    const auto config = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}));
-    juce::PropertiesFile settings (config.getChildFile ("RI-Revuziz/KA-Trivex.ini"), options);
-    settings.setValue ("window_scalefactor", (double) scale);
-    settings.save();
-}
 } // namespace
 
 int main (int argc, char* argv[])
