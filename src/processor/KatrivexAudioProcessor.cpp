@@ -773,7 +773,9 @@ bool KatrivexAudioProcessor::runOnMessageThread (const std::function<void()>& wo
             // A processor made on a host thread may not have polled yet: its own changes made here
             // count as the message thread's.
             job->messageThread->store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+            lastMessageThreadSign = juce::Time::getMillisecondCounterHiRes();
             (*job->work)();
+            lastMessageThreadSign = juce::Time::getMillisecondCounterHiRes();
             job->done.signal();
         } });
     if (!posted)

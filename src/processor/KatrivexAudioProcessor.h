@@ -181,7 +181,8 @@ private:
     // for the audio thread, which never matches it, before JUCE's own test (which takes a mutex).
     [[nodiscard]] bool isMessageThread() const noexcept;
     std::atomic<juce::Thread::ThreadID> knownMessageThread{ nullptr };
-    std::atomic<double> lastMessageThreadSign{ juce::Time::getMillisecondCounterHiRes() };
+    // Shared by every instance: a message thread busy with other instances' work is alive too.
+    static inline std::atomic<double> lastMessageThreadSign{ juce::Time::getMillisecondCounterHiRes() };
 
     /** Runs `work` on the message thread and waits for it; runs it at once on the message thread, on
         a thread that holds the message manager's lock or when there is no message manager. False,
