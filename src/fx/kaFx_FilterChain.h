@@ -45,7 +45,7 @@ public:
         return stages[index];
     }
 
-    /** Keeps states for the spec's channels (at most two) and zeroes them. */
+    /** Keeps states for the prepared channel count (at most two) and zeroes them. */
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
 
     void reset() noexcept;
