@@ -110,6 +110,16 @@ std::vector<Case> cases()
         list.push_back ({ "fx" + juce::String (type) + "-even", s });
     }
 
+    // The Reso mode (latent, oversampled) half wet, then fully dry and back: the engine rests while
+    // fully dry and starts again from a reset, so the last part differs from a run that never rested.
+    {
+        auto s = benchrig::filterMode (1);
+        s.insert (s.end(), modulated.begin(), modulated.end());
+        s.emplace_back ("filt_dw", 0.5f);
+        list.push_back ({ "mix-half", s });
+        list.push_back ({ "mix-dry-and-back", s, { { 60, { { "filt_dw", 0.0f } } }, { 120, { { "filt_dw", 0.5f } } } } });
+    }
+
     // The EQ flat (every band at rest) and shaped (low up, mid down, high flat).
     list.push_back ({ "eq-flat", { { "eq_on", 1.0f } } });
     list.push_back ({ "eq-shaped", { { "eq_on", 1.0f }, { "eq_low_g", 0.8f }, { "eq_low_f", 0.3f }, { "eq_mid_g", 0.2f }, { "eq_mid_f", 0.7f } } });

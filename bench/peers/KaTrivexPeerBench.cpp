@@ -35,8 +35,10 @@ struct Pair
     std::vector<Setting> ours;
 };
 
-// Only the unit doing the job is switched on; the output limiter only in its own row.
+// Only the unit doing the job is switched on; the output limiter only in its own row. The filter
+// section has no switch of its own: fully dry, it rests.
 constexpr float limiterOff = 0.0f;
+constexpr Setting filterOff{ "Filter DryWet", 0.0f };
 Setting fxType (int type) { return { "FX1 Type", (float) type / 17.0f }; }
 
 const std::vector<Pair>& pairs()
@@ -48,20 +50,20 @@ const std::vector<Pair>& pairs()
         { "Xover", "XOver3Band", { { "Filter Mode", 0.5f }, { "Output Limit", limiterOff } } },
         { "Dual", "Filter", { { "Filter Mode", 0.75f }, { "Output Limit", limiterOff } } },
         { "Vowel", "Filter", { { "Filter Mode", 1.0f }, { "Output Limit", limiterOff } } },
-        { "simple delay", "VintageDelay", { { "FX1 OnOff", 1.0f }, fxType (0), { "Output Limit", limiterOff } } },
-        { "reverse delay", "ReverseDelay", { { "FX1 OnOff", 1.0f }, fxType (2), { "Output Limit", limiterOff } } },
-        { "chorus", "MultiChorus", { { "FX1 OnOff", 1.0f }, fxType (4), { "Output Limit", limiterOff } } },
-        { "flanger", "Flanger", { { "FX1 OnOff", 1.0f }, fxType (5), { "Output Limit", limiterOff } } },
-        { "phaser", "Phaser", { { "FX1 OnOff", 1.0f }, fxType (7), { "Output Limit", limiterOff } } },
-        { "reverb", "Reverb", { { "FX1 OnOff", 1.0f }, fxType (11), { "Output Limit", limiterOff } } },
-        { "compressor", "Compressor", { { "FX1 OnOff", 1.0f }, fxType (12), { "Output Limit", limiterOff } } },
-        { "gate", "Gate", { { "FX1 OnOff", 1.0f }, fxType (13), { "Output Limit", limiterOff } } },
-        { "envelope shaper", "TransientDesigner", { { "FX1 OnOff", 1.0f }, fxType (14), { "Output Limit", limiterOff } } },
-        { "overdrive", "Saturator", { { "FX1 OnOff", 1.0f }, fxType (15), { "Output Limit", limiterOff } } },
-        { "crusher", "Crusher", { { "FX1 OnOff", 1.0f }, fxType (16), { "Output Limit", limiterOff } } },
-        { "clipper", "Saturator", { { "FX1 OnOff", 1.0f }, fxType (17), { "Output Limit", limiterOff } } },
-        { "EQ", "Equalizer5Band", { { "EQ ON/OFF", 1.0f }, { "Output Limit", limiterOff } } },
-        { "limiter", "Limiter", { { "Output Limit", 1.0f } } },
+        { "simple delay", "VintageDelay", { { "FX1 OnOff", 1.0f }, fxType (0), { "Output Limit", limiterOff }, filterOff } },
+        { "reverse delay", "ReverseDelay", { { "FX1 OnOff", 1.0f }, fxType (2), { "Output Limit", limiterOff }, filterOff } },
+        { "chorus", "MultiChorus", { { "FX1 OnOff", 1.0f }, fxType (4), { "Output Limit", limiterOff }, filterOff } },
+        { "flanger", "Flanger", { { "FX1 OnOff", 1.0f }, fxType (5), { "Output Limit", limiterOff }, filterOff } },
+        { "phaser", "Phaser", { { "FX1 OnOff", 1.0f }, fxType (7), { "Output Limit", limiterOff }, filterOff } },
+        { "reverb", "Reverb", { { "FX1 OnOff", 1.0f }, fxType (11), { "Output Limit", limiterOff }, filterOff } },
+        { "compressor", "Compressor", { { "FX1 OnOff", 1.0f }, fxType (12), { "Output Limit", limiterOff }, filterOff } },
+        { "gate", "Gate", { { "FX1 OnOff", 1.0f }, fxType (13), { "Output Limit", limiterOff }, filterOff } },
+        { "envelope shaper", "TransientDesigner", { { "FX1 OnOff", 1.0f }, fxType (14), { "Output Limit", limiterOff }, filterOff } },
+        { "overdrive", "Saturator", { { "FX1 OnOff", 1.0f }, fxType (15), { "Output Limit", limiterOff }, filterOff } },
+        { "crusher", "Crusher", { { "FX1 OnOff", 1.0f }, fxType (16), { "Output Limit", limiterOff }, filterOff } },
+        { "clipper", "Saturator", { { "FX1 OnOff", 1.0f }, fxType (17), { "Output Limit", limiterOff }, filterOff } },
+        { "EQ", "Equalizer5Band", { { "EQ ON/OFF", 1.0f }, { "Output Limit", limiterOff }, filterOff } },
+        { "limiter", "Limiter", { { "Output Limit", 1.0f }, filterOff } },
     };
     return table;
 }

@@ -547,6 +547,15 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     // Dry side of the filter's dry/wet mix, delayed by the filter engine's latency.
     const float wet = nextBlockValue (dryWet);
     const bool dryPathRuns = wet != 1.0f;
+
+    // Fully dry, the engine's output would be multiplied by 0: it rests, and starts from a reset
+    // when the mix leaves 0, as after a mode selection, not from a state minutes old.
+    const bool filterRuns = wet != 0.0f;
+    auto* filter = filterEngines[mode];
+    if (filterRuns && filterResting)
+        filter->reset();
+    filterResting = !filterRuns;
+
     if (dryPathRuns)
     {
         // What the ring held when the dry path last ran is minutes old: start it from silence.
@@ -561,13 +570,18 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
         for (int ch = 0; ch < dryChannels; ++ch)
         {
             float* dry = filterDryBlock.getChannelPointer ((size_t) ch);
-            kavec::multiplyByScalar (block.getChannelPointer ((size_t) ch), 1.0f - wet, dry, n);
+            const float* in = block.getChannelPointer ((size_t) ch);
 
             if (dryDelay.getDelay() > 0)
             {
+                const float dryGain = 1.0f - wet;
                 for (int i = 0; i < n; ++i)
-                    dry[i] = dryDelay.processSample (ch, dry[i]);
+                    dry[i] = dryDelay.processSample (ch, in[i] * dryGain);
                 dryRingClear = false;
+            }
+            else if (filterRuns)
+            {
+                kavec::multiplyByScalar (in, 1.0f - wet, dry, n);
             }
         }
 
@@ -582,16 +596,26 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
         dryPathIdle = true;
     }
 
-    filterEngines[mode]->process (context, modBuffer, transport.ppq, transport.playing, n);
-
-    if (dryPathRuns)
+    if (filterRuns)
     {
+        filter->process (context, modBuffer, transport.ppq, transport.playing, n);
+
+        if (dryPathRuns)
+        {
+            const int dryChannels = (int) juce::jmin (block.getNumChannels(), filterDryBlock.getNumChannels());
+            for (int ch = 0; ch < dryChannels; ++ch)
+            {
+                float* out = block.getChannelPointer ((size_t) ch);
+                kavec::multiplyByScalarAdd (out, wet, filterDryBlock.getChannelPointer ((size_t) ch), out, n);
+            }
+        }
+    }
+    else if (dryDelay.getDelay() > 0)
+    {
+        // Fully dry: the delayed input alone; without latency the block already is it.
         const int dryChannels = (int) juce::jmin (block.getNumChannels(), filterDryBlock.getNumChannels());
         for (int ch = 0; ch < dryChannels; ++ch)
-        {
-            float* out = block.getChannelPointer ((size_t) ch);
-            kavec::multiplyByScalarAdd (out, wet, filterDryBlock.getChannelPointer ((size_t) ch), out, n);
-        }
+            juce::FloatVectorOperations::copy (block.getChannelPointer ((size_t) ch), filterDryBlock.getChannelPointer ((size_t) ch), n);
     }
 
     if (eqOnNow)

@@ -148,6 +148,7 @@ private:
     KaRingBuffer dryDelay;
     bool dryPathIdle = true;
     bool dryRingClear = true;
+    bool filterResting = false; // the mix rested fully dry, so the engine did not run
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputFade{ 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_MainEngine)

@@ -15,6 +15,13 @@ public:
     {
         lastPpq = ppqPosition;
         lastPlaying = isPlaying;
+        ++processCalls;
+    }
+
+    void reset() noexcept override
+    {
+        KaTrivex_FilterMode_Base::reset();
+        ++resets;
     }
 
     void setBpm (float bpm) noexcept override { lastBpm = bpm; }
@@ -27,6 +34,7 @@ public:
     // What the engine last handed over, for anyone checking the engine's transport and tempo.
     float lastPpq = 0.0f, lastBpm = 0.0f;
     bool lastPlaying = false;
+    int processCalls = 0, resets = 0;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_FilterModeEngine_PassThrough)

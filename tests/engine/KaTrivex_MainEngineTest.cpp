@@ -242,6 +242,27 @@ TEST_F (MainEngineTest, StaleDryAudioNeverReturnsWhenTheMixLeavesFullyWet)
     }
 }
 
+TEST_F (MainEngineTest, AFullyDryMixRestsTheFilterAndRestartsItFromAReset)
+{
+    runner.prepare (44100.0, 256);
+    runner.set ("out_lim", 0.0f);
+    auto& filter = passThrough (selectPassThrough (runner));
+    filter.latency = 100; // the dry audio alone must still arrive delayed
+    runner.set ("filt_dw", 0.0f);
+    runner.runDc (0.25f, 100, 256); // past the mix's ramp and the output fade-in
+
+    const int processCalls = filter.processCalls, resets = filter.resets;
+    const auto dry = runner.runDc (0.25f, 10, 256);
+    EXPECT_EQ (filter.processCalls, processCalls) << "the filter's output would be multiplied by 0";
+    for (int i = 0; i < 256; ++i)
+        ASSERT_NEAR (dry.getSample (1, i), 0.25f * 1.2f * std::sqrt (0.5f), 1.0e-4f) << i;
+
+    runner.set ("filt_dw", 1.0f);
+    runner.runDc (0.25f, 1, 256);
+    EXPECT_EQ (filter.resets, resets + 1) << "a state from before the rest must not come back";
+    EXPECT_EQ (filter.processCalls, processCalls + 1);
+}
+
 TEST_F (MainEngineTest, BlocksLargerThanPreparedRunInPieces)
 {
     runner.prepare (44100.0, 64);
