@@ -1,7 +1,7 @@
 // Runs our LV2 build and an open peer LV2 side by side through JUCE's LV2 hosting, at 48 kHz with
 // stereo noise, in alternating passes in one process, so that both see the same machine load.
 //
-//     KaTrivexPeerBench <folder holding KA-Trivex.lv2> <our URI> [--passes N] [--block N] [--pair NAME]
+//     KaTrivexPeerBench <folder holding KA-Trivex.lv2> <our URI> [--passes N] [--seconds S] [--block N] [--pair NAME]
 //         prints one tab-separated row per pair: name, peer, ns per frame of ours and of the peer
 //         (medians over the passes), the median ratio and its lowest and highest pass ratio; a pair
 //         whose peer is not installed prints "skip" in place of the figures
@@ -209,7 +209,7 @@ void warmUp (Side& side, Noise& noise, int block)
     runBlocks (side, noise, (int) sampleRate / block);
 }
 
-void compare (Loader& loader, const Pair& pair, int block, int passes)
+void compare (Loader& loader, const Pair& pair, int block, int passes, double passSeconds)
 {
     auto ours = loader.createOurs (pair, block);
     auto peer = loader.createPeer (pair, block);
@@ -223,7 +223,7 @@ void compare (Loader& loader, const Pair& pair, int block, int passes)
     warmUp (*ours, ourNoise, block);
     warmUp (*peer, peerNoise, block);
 
-    const int blocksPerPass = juce::jmax (1, (int) (0.25 * sampleRate) / block);
+    const int blocksPerPass = juce::jmax (1, (int) (passSeconds * sampleRate) / block);
     const double frames = (double) blocksPerPass * block;
     std::vector<double> ourNs, peerNs, ratios;
     for (int pass = 0; pass < passes; ++pass)
@@ -274,7 +274,7 @@ int main (int argc, char* argv[])
     const juce::StringArray args (argv + 1, argc - 1);
     if (args.size() < 2)
     {
-        std::cout << "usage: KaTrivexPeerBench <folder> <uri> [--passes N] [--block N] [--pair NAME] "
+        std::cout << "usage: KaTrivexPeerBench <folder> <uri> [--passes N] [--seconds S] [--block N] [--pair NAME] "
                      "| <folder> <uri> --count NAME ours|peer [--block N]"
                   << std::endl;
         return 2;
@@ -302,9 +302,10 @@ int main (int argc, char* argv[])
     }
 
     const int passes = option ("--passes", "9").getIntValue();
+    const double passSeconds = option ("--seconds", "0.25").getDoubleValue();
     const auto only = option ("--pair", {});
     for (const auto& pair : pairs())
         if (only.isEmpty() || only == pair.name)
-            compare (loader, pair, block, passes);
+            compare (loader, pair, block, passes, passSeconds);
     return 0;
 }

@@ -31,25 +31,43 @@ private:
     void runSegment (float* left, float* right, int numSamples) noexcept
     {
         const kasvf::ModeGains mix = gains;
-        float* const data[2] = { left, right };
-        for (int ch = 0; ch < numChannels; ++ch)
+        if constexpr (numChannels == 2)
         {
-            float* const x = data[ch];
-            const float c1 = a1[ch], c2 = a2[ch], c3 = a3[ch], damping = k;
-            float s1 = z1[ch], s2 = z2[ch];
+            const __m128 c1 = kasvf::pairOf (a1), c2 = kasvf::pairOf (a2), c3 = kasvf::pairOf (a3);
+            const __m128 damping = _mm_set1_ps (k), two = _mm_set1_ps (2.0f);
+            const __m128 lp = _mm_set1_ps (mix.lp), bp = _mm_set1_ps (mix.bp), hp = _mm_set1_ps (mix.hp);
+            __m128 s1 = kasvf::pairOf (z1), s2 = kasvf::pairOf (z2);
             for (int i = 0; i < numSamples; ++i)
             {
-                const float in = x[i];
+                const __m128 in = kasvf::loadPair (left, right, i);
+                const __m128 e = _mm_sub_ps (in, s2);
+                const __m128 band = _mm_add_ps (_mm_mul_ps (c1, s1), _mm_mul_ps (c2, e));
+                const __m128 low = _mm_add_ps (_mm_add_ps (s2, _mm_mul_ps (c2, s1)), _mm_mul_ps (c3, e));
+                s1 = _mm_sub_ps (_mm_mul_ps (two, band), s1);
+                s2 = _mm_sub_ps (_mm_mul_ps (two, low), s2);
+                const __m128 high = _mm_sub_ps (_mm_sub_ps (in, _mm_mul_ps (damping, band)), low);
+                kasvf::storePair (_mm_add_ps (_mm_add_ps (_mm_mul_ps (lp, low), _mm_mul_ps (bp, band)), _mm_mul_ps (hp, high)), left, right, i);
+            }
+            kasvf::storeLanes (s1, z1);
+            kasvf::storeLanes (s2, z2);
+        }
+        else
+        {
+            const float c1 = a1[0], c2 = a2[0], c3 = a3[0], damping = k;
+            float s1 = z1[0], s2 = z2[0];
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float in = left[i];
                 const float e = in - s2;
                 const float band = c1 * s1 + c2 * e;
                 const float low = s2 + c2 * s1 + c3 * e;
                 s1 = 2.0f * band - s1;
                 s2 = 2.0f * low - s2;
                 const float high = in - damping * band - low;
-                x[i] = mix.lp * low + mix.bp * band + mix.hp * high;
+                left[i] = mix.lp * low + mix.bp * band + mix.hp * high;
             }
-            z1[ch] = s1;
-            z2[ch] = s2;
+            z1[0] = s1;
+            z2[0] = s2;
         }
     }
 

@@ -31,23 +31,40 @@ private:
     void runSegment (float* left, float* right, int numSamples) noexcept
     {
         const kasvf::ModeGains mix = gains;
-        float* const data[2] = { left, right };
-        for (int ch = 0; ch < numChannels; ++ch)
+        const float twoR = 2.0f * R;
+        if constexpr (numChannels == 2)
         {
-            float* const x = data[ch];
-            const float gc = g[ch], hc = h[ch], r = R;
-            float s1 = z1[ch], s2 = z2[ch];
+            const __m128 gc = kasvf::pairOf (g), hc = kasvf::pairOf (h), r2 = _mm_set1_ps (twoR);
+            const __m128 lp = _mm_set1_ps (mix.lp), bp = _mm_set1_ps (mix.bp), hp = _mm_set1_ps (mix.hp);
+            __m128 s1 = kasvf::pairOf (z1), s2 = kasvf::pairOf (z2);
             for (int i = 0; i < numSamples; ++i)
             {
-                const float high = (x[i] - 2.0f * r * s1 - gc * s1 - s2) * hc;
+                const __m128 in = kasvf::loadPair (left, right, i);
+                const __m128 high = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (_mm_sub_ps (in, _mm_mul_ps (r2, s1)), _mm_mul_ps (gc, s1)), s2), hc);
+                const __m128 band = _mm_add_ps (_mm_mul_ps (gc, high), s1);
+                s1 = _mm_add_ps (band, _mm_mul_ps (gc, high));
+                const __m128 low = _mm_add_ps (_mm_mul_ps (gc, band), s2);
+                s2 = _mm_add_ps (low, _mm_mul_ps (gc, band));
+                kasvf::storePair (_mm_add_ps (_mm_add_ps (_mm_mul_ps (lp, low), _mm_mul_ps (bp, band)), _mm_mul_ps (hp, high)), left, right, i);
+            }
+            kasvf::storeLanes (s1, z1);
+            kasvf::storeLanes (s2, z2);
+        }
+        else
+        {
+            const float gc = g[0], hc = h[0];
+            float s1 = z1[0], s2 = z2[0];
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float high = (left[i] - twoR * s1 - gc * s1 - s2) * hc;
                 const float band = gc * high + s1;
                 s1 = band + gc * high;
                 const float low = gc * band + s2;
                 s2 = low + gc * band;
-                x[i] = mix.lp * low + mix.bp * band + mix.hp * high;
+                left[i] = mix.lp * low + mix.bp * band + mix.hp * high;
             }
-            z1[ch] = s1;
-            z2[ch] = s2;
+            z1[0] = s1;
+            z2[0] = s2;
         }
     }
 
