@@ -1,6 +1,7 @@
 #include "filters/KaReso_BandPass.h"
 
 #include "engine/kautils.h"
+#include "filters/KaStereoLanes.h"
 
 #include <cmath>
 
@@ -77,44 +78,106 @@ void KaReso_BandPass::process (const juce::dsp::AudioBlock<float>& block, int nu
     numChannels = juce::jmin (numChannels, 2, (int) block.getNumChannels());
     numSamples = juce::jmin (numSamples, (int) block.getNumSamples());
 
+    KaReso_BandPass* self[] = { this };
+    float* left[] = { block.getChannelPointer (0) };
+    float* right[] = { numChannels > 1 ? block.getChannelPointer (1) : nullptr };
+    const float* mods[] = { mod };
     if (numChannels > 0 && numSamples > 0)
+        runTogether<1> (self, left[0], right[0], left, right, mods, numSamples, resonance);
+    flushAll();
+}
+
+void KaReso_BandPass::processTogether (KaReso_BandPass* const (&bands)[3], const float* inLeft, const float* inRight, float* const (&outLeft)[3], float* const (&outRight)[3], const float* const (&mods)[3], int numSamples, float resonance) noexcept
+{
+    if (numSamples > 0 && inLeft != nullptr)
+        runTogether<3> (bands, inLeft, inRight, outLeft, outRight, mods, numSamples, resonance);
+    for (auto* band : bands)
+        band->flushAll();
+}
+
+template <int count>
+void KaReso_BandPass::runTogether (KaReso_BandPass* const (&bands)[count], const float* inLeft, const float* inRight, float* const (&outLeft)[count], float* const (&outRight)[count], const float* const (&mods)[count], int numSamples, float resonance) noexcept
+{
+    const bool stereo = inRight != nullptr;
+    const int half = juce::jmax (1, numSamples / 2);
+    const __m128 two = _mm_set1_ps (2.0f);
+
+    // Glides and states in locals: a store into a block could alias a member, which would put a
+    // memory round trip into every sample's chain. The bands' chains are independent, so one loop
+    // runs them side by side.
+    float sc[count], target[count], glided[count], m[count];
+    __m128 s1[count], s2[count], c1[count], c2[count], c3[count];
+    for (int b = 0; b < count; ++b)
     {
-        const float sc = getSmoothingCoefficient();
-        const float target = cutoff.load (std::memory_order_relaxed);
-        const int half = juce::jmax (1, numSamples / 2);
-        k = dampingForResonance (resonance);
-        countdown = 0;
+        auto& band = *bands[b];
+        sc[b] = band.getSmoothingCoefficient();
+        target[b] = band.cutoff.load (std::memory_order_relaxed);
+        band.k = dampingForResonance (resonance);
+        glided[b] = band.smoothed;
+        m[b] = 0.0f;
+        s1[b] = kalanes::pairOf (band.ic1);
+        s2[b] = kalanes::pairOf (band.ic2);
+        c1[b] = c2[b] = c3[b] = _mm_setzero_ps();
+    }
 
-        float* data[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
-        float m = 0.0f;
+    int countdown = 0;
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const bool update = countdown-- <= 1;
+        if (update)
+            countdown = coefficientInterval;
 
-        for (int j = 0; j < numSamples; ++j)
+        const __m128 x = stereo ? kalanes::loadPair (inLeft, inRight, j) : _mm_load_ss (inLeft + j);
+
+        for (int b = 0; b < count; ++b)
         {
             // Each base-rate modulation value serves two oversampled samples.
-            if ((j & 1) == 0 && mod != nullptr)
-                m = mod[(j / 2) % half];
+            if ((j & 1) == 0 && mods[b] != nullptr)
+                m[b] = mods[b][(j / 2) % half];
 
-            smoothed += (clampOrLow (target + m, 0.0f, 1.0f) - smoothed) * sc;
+            glided[b] += (clampOrLow (target[b] + m[b], 0.0f, 1.0f) - glided[b]) * sc[b];
 
-            if (countdown-- <= 1)
+            if (update)
             {
-                countdown = coefficientInterval;
-                updateCoefficients();
+                auto& band = *bands[b];
+                band.smoothed = glided[b];
+                band.updateCoefficients();
+                c1[b] = _mm_set1_ps (band.a1);
+                c2[b] = _mm_set1_ps (band.a2);
+                c3[b] = _mm_set1_ps (band.a3);
             }
 
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                const float x = data[ch][j];
-                const float e = x - ic2[ch];
-                const float bp = a1 * ic1[ch] + a2 * e;
-                const float lp = ic2[ch] + a2 * ic1[ch] + a3 * e;
-                ic1[ch] = 2.0f * bp - ic1[ch];
-                ic2[ch] = 2.0f * lp - ic2[ch];
-                data[ch][j] = bp;
-            }
+            const __m128 e = _mm_sub_ps (x, s2[b]);
+            const __m128 bp = _mm_add_ps (_mm_mul_ps (c1[b], s1[b]), _mm_mul_ps (c2[b], e));
+            const __m128 lp = _mm_add_ps (_mm_add_ps (s2[b], _mm_mul_ps (c2[b], s1[b])), _mm_mul_ps (c3[b], e));
+            s1[b] = _mm_sub_ps (_mm_mul_ps (two, bp), s1[b]);
+            s2[b] = _mm_sub_ps (_mm_mul_ps (two, lp), s2[b]);
+            if (stereo)
+                kalanes::storePair (bp, outLeft[b], outRight[b], j);
+            else
+                _mm_store_ss (outLeft[b] + j, bp);
         }
     }
 
+    for (int b = 0; b < count; ++b)
+    {
+        auto& band = *bands[b];
+        band.smoothed = glided[b];
+        if (stereo)
+        {
+            kalanes::storeLanes (s1[b], band.ic1);
+            kalanes::storeLanes (s2[b], band.ic2);
+        }
+        else
+        {
+            band.ic1[0] = _mm_cvtss_f32 (s1[b]);
+            band.ic2[0] = _mm_cvtss_f32 (s2[b]);
+        }
+    }
+}
+
+void KaReso_BandPass::flushAll() noexcept
+{
     for (int ch = 0; ch < 2; ++ch)
     {
         flush (ic1[ch]);

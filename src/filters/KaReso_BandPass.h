@@ -33,6 +33,10 @@ public:
         whole block. Audio thread, allocation-free. */
     void process (const juce::dsp::AudioBlock<float>& block, int numChannels, const float* mod, int numSamples, float resonance) noexcept;
 
+    /** Three band-passes over one input (numSamples 2x samples, right nullptr for mono), each into its
+        own output; as `process` for each, but in one loop, where the bands' chains overlap. */
+    static void processTogether (KaReso_BandPass* const (&bands)[3], const float* inLeft, const float* inRight, float* const (&outLeft)[3], float* const (&outRight)[3], const float* const (&mods)[3], int numSamples, float resonance) noexcept;
+
     /** Damping k for resonance 0..1: 1.8 at 0 down to 0.016 at 1. */
     [[nodiscard]] static float dampingForResonance (float resonance) noexcept;
 
@@ -50,13 +54,16 @@ public:
 
 private:
     void updateCoefficients() noexcept;
+    void flushAll() noexcept;
+
+    template <int count>
+    static void runTogether (KaReso_BandPass* const (&bands)[count], const float* inLeft, const float* inRight, float* const (&outLeft)[count], float* const (&outRight)[count], const float* const (&mods)[count], int numSamples, float resonance) noexcept;
 
     float sampleRate = 44100.0f;
     float rateFactor = 1.0f;
     std::atomic<float> cutoff{ 0.5f };
     std::atomic<float> smoothingTime{ 0.015f };
     float smoothed = 0.0f;
-    int countdown = 0;
 
     float ic1[2]{}, ic2[2]{};
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, k = 1.8f;

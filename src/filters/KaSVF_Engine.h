@@ -33,23 +33,23 @@ private:
         const kasvf::ModeGains mix = gains;
         if constexpr (numChannels == 2)
         {
-            const __m128 c1 = kasvf::pairOf (a1), c2 = kasvf::pairOf (a2), c3 = kasvf::pairOf (a3);
+            const __m128 c1 = kalanes::pairOf (a1), c2 = kalanes::pairOf (a2), c3 = kalanes::pairOf (a3);
             const __m128 damping = _mm_set1_ps (k), two = _mm_set1_ps (2.0f);
             const __m128 lp = _mm_set1_ps (mix.lp), bp = _mm_set1_ps (mix.bp), hp = _mm_set1_ps (mix.hp);
-            __m128 s1 = kasvf::pairOf (z1), s2 = kasvf::pairOf (z2);
+            __m128 s1 = kalanes::pairOf (z1), s2 = kalanes::pairOf (z2);
             for (int i = 0; i < numSamples; ++i)
             {
-                const __m128 in = kasvf::loadPair (left, right, i);
+                const __m128 in = kalanes::loadPair (left, right, i);
                 const __m128 e = _mm_sub_ps (in, s2);
                 const __m128 band = _mm_add_ps (_mm_mul_ps (c1, s1), _mm_mul_ps (c2, e));
                 const __m128 low = _mm_add_ps (_mm_add_ps (s2, _mm_mul_ps (c2, s1)), _mm_mul_ps (c3, e));
                 s1 = _mm_sub_ps (_mm_mul_ps (two, band), s1);
                 s2 = _mm_sub_ps (_mm_mul_ps (two, low), s2);
                 const __m128 high = _mm_sub_ps (_mm_sub_ps (in, _mm_mul_ps (damping, band)), low);
-                kasvf::storePair (_mm_add_ps (_mm_add_ps (_mm_mul_ps (lp, low), _mm_mul_ps (bp, band)), _mm_mul_ps (hp, high)), left, right, i);
+                kalanes::storePair (_mm_add_ps (_mm_add_ps (_mm_mul_ps (lp, low), _mm_mul_ps (bp, band)), _mm_mul_ps (hp, high)), left, right, i);
             }
-            kasvf::storeLanes (s1, z1);
-            kasvf::storeLanes (s2, z2);
+            kalanes::storeLanes (s1, z1);
+            kalanes::storeLanes (s2, z2);
         }
         else
         {

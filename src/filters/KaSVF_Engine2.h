@@ -34,21 +34,21 @@ private:
         const float twoR = 2.0f * R;
         if constexpr (numChannels == 2)
         {
-            const __m128 gc = kasvf::pairOf (g), hc = kasvf::pairOf (h), r2 = _mm_set1_ps (twoR);
+            const __m128 gc = kalanes::pairOf (g), hc = kalanes::pairOf (h), r2 = _mm_set1_ps (twoR);
             const __m128 lp = _mm_set1_ps (mix.lp), bp = _mm_set1_ps (mix.bp), hp = _mm_set1_ps (mix.hp);
-            __m128 s1 = kasvf::pairOf (z1), s2 = kasvf::pairOf (z2);
+            __m128 s1 = kalanes::pairOf (z1), s2 = kalanes::pairOf (z2);
             for (int i = 0; i < numSamples; ++i)
             {
-                const __m128 in = kasvf::loadPair (left, right, i);
+                const __m128 in = kalanes::loadPair (left, right, i);
                 const __m128 high = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (_mm_sub_ps (in, _mm_mul_ps (r2, s1)), _mm_mul_ps (gc, s1)), s2), hc);
                 const __m128 band = _mm_add_ps (_mm_mul_ps (gc, high), s1);
                 s1 = _mm_add_ps (band, _mm_mul_ps (gc, high));
                 const __m128 low = _mm_add_ps (_mm_mul_ps (gc, band), s2);
                 s2 = _mm_add_ps (low, _mm_mul_ps (gc, band));
-                kasvf::storePair (_mm_add_ps (_mm_add_ps (_mm_mul_ps (lp, low), _mm_mul_ps (bp, band)), _mm_mul_ps (hp, high)), left, right, i);
+                kalanes::storePair (_mm_add_ps (_mm_add_ps (_mm_mul_ps (lp, low), _mm_mul_ps (bp, band)), _mm_mul_ps (hp, high)), left, right, i);
             }
-            kasvf::storeLanes (s1, z1);
-            kasvf::storeLanes (s2, z2);
+            kalanes::storeLanes (s1, z1);
+            kalanes::storeLanes (s2, z2);
         }
         else
         {

@@ -512,15 +512,14 @@ void KaTrivex_FilterModeEngine_Reso::process (juce::dsp::ProcessContextReplacing
     updatePanGains (clampOrLow (spread.load (relaxed) + blockModulation (spreadTarget, n), 0.0f, 0.9999f));
 
     const bool haveSweeps = (int) targetBlock.getNumChannels() >= numBands && (int) targetBlock.getNumSamples() >= n;
-    for (int b = 0; b < numBands; ++b)
-    {
-        auto& buffer = bandBuffers[(size_t) b];
-        for (int ch = 0; ch < numChannels; ++ch)
-            juce::FloatVectorOperations::copy (buffer.getWritePointer (ch), up.getChannelPointer ((size_t) ch), upSamples);
-
-        const juce::dsp::AudioBlock<float> bandBlock (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) upSamples);
-        bands.getUnchecked (b)->process (bandBlock, numChannels, haveSweeps ? targetChannel (b) : nullptr, upSamples, r);
-    }
+    static_assert (numBands == 3);
+    KaReso_BandPass* const bandsNow[numBands] = { bands.getUnchecked (0), bands.getUnchecked (1), bands.getUnchecked (2) };
+    float* const outLeft[numBands] = { bandBuffers[0].getWritePointer (0), bandBuffers[1].getWritePointer (0), bandBuffers[2].getWritePointer (0) };
+    float* const outRight[numBands] = { numChannels > 1 ? bandBuffers[0].getWritePointer (1) : nullptr,
+                                        numChannels > 1 ? bandBuffers[1].getWritePointer (1) : nullptr,
+                                        numChannels > 1 ? bandBuffers[2].getWritePointer (1) : nullptr };
+    const float* const sweeps[numBands] = { haveSweeps ? targetChannel (0) : nullptr, haveSweeps ? targetChannel (1) : nullptr, haveSweeps ? targetChannel (2) : nullptr };
+    KaReso_BandPass::processTogether (bandsNow, up.getChannelPointer (0), numChannels > 1 ? up.getChannelPointer (1) : nullptr, outLeft, outRight, sweeps, upSamples, r);
 
     mixBands (up, routing, numChannels, upSamples);
 
