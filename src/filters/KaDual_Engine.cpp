@@ -1,6 +1,9 @@
 #include "filters/KaDual_Engine.h"
 
 #include "engine/kautils.h"
+#include "filters/KaStereoLanes.h"
+
+#include <emmintrin.h>
 
 #include <cmath>
 #include <complex>
@@ -228,51 +231,92 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
     while ((1 << (ratioShift + 1)) <= ratio)
         ++ratioShift;
 
-    // States and coefficients in locals, so that the two channels' stage chains can overlap.
-    Channel s0 = state[0], s1 = state[1];
-    float p0 = pole[0], p1 = pole[1], g0 = stageGain[0], g1 = stageGain[1];
-    float k0 = k * feedbackScale[0], k1 = k * feedbackScale[1];
-    int countdown = 0;
-
-    const auto tick = [&] (Channel& s, float in, float p, float g, float kc) noexcept
+    // Both channels in two lanes of one register (a mono block leaves lane 1 unused), states and
+    // coefficients held there for the whole block.
+    const auto lanes = [] (float a, float b) noexcept { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
+    const auto laneOf = [] (__m128 v, int lane) noexcept
     {
-        const float u = gIn * saturate (d * in);
-        const float v = gFeedback * saturate (dFeedback * s.y4);
-        const float x0 = u + kc * (v - h * u);
-
-        const float y1 = p * s.y1 + g * (x0 + 0.3f * s.x0);
-        const float y2 = p * s.y2 + g * (y1 + 0.3f * s.y1);
-        const float y3 = p * s.y3 + g * (y2 + 0.3f * s.y2);
-        const float y4 = p * s.y4 + g * (y3 + 0.3f * s.y3);
-        s = { x0, y1, y2, y3, y4 };
-
-        return c0 * x0 + c1 * y1 + c2 * y2 + c3 * y3 + c4 * y4;
+        alignas (16) float values[4];
+        _mm_store_ps (values, v);
+        return values[lane];
     };
+    const auto& s0 = state[0];
+    const auto& s1 = state[1];
+    __m128 x0 = lanes (s0.x0, s1.x0), y1 = lanes (s0.y1, s1.y1), y2 = lanes (s0.y2, s1.y2), y3 = lanes (s0.y3, s1.y3), y4 = lanes (s0.y4, s1.y4);
+    __m128 p = _mm_setzero_ps(), g = p, g3 = p, kch = p, kcg = p;
+    const __m128 gInLanes = _mm_set1_ps (gIn), gFeedbackLanes = _mm_set1_ps (gFeedback), hLanes = _mm_set1_ps (h);
+    const __m128 dLanes = _mm_set1_ps (d), dFeedbackLanes = _mm_set1_ps (dFeedback), tenths3 = _mm_set1_ps (0.3f);
+    const __m128 mix0 = _mm_set1_ps (c0), mix1 = _mm_set1_ps (c1), mix2 = _mm_set1_ps (c2), mix3 = _mm_set1_ps (c3), mix4 = _mm_set1_ps (c4);
 
-    for (int i = 0; i < numSamples; ++i)
+    // The cutoff glides sample by sample, but only the first sample of every run of
+    // `coefficientInterval` makes coefficients: the glide runs ahead over a run, so the ladder's loop
+    // over it makes no call that would take its registers.
+    float glided = smoothed;
+    const auto glide = [&] (int i) noexcept
     {
         const float m = cutoffMod != nullptr ? cutoffMod[i >> ratioShift] : 0.0f;
-        smoothed += alpha * (clampSafe (cutoff + m, 0.0f, 1.0f) - smoothed);
+        glided += alpha * (clampSafe (cutoff + m, 0.0f, 1.0f) - glided);
+    };
 
-        if (--countdown <= 0)
+    for (int start = 0; start < numSamples; start += coefficientInterval)
+    {
+        const int end = juce::jmin (numSamples, start + coefficientInterval);
+        glide (start);
+        smoothed = glided;
+        updateCoefficients (octaveFactor);
+        p = lanes (pole[0], pole[1]);
+        g = lanes (stageGain[0], stageGain[1]);
+        const __m128 kc = lanes (k * feedbackScale[0], k * feedbackScale[1]);
+        kch = _mm_mul_ps (kc, hLanes);
+        kcg = _mm_mul_ps (kc, gFeedbackLanes);
+        g3 = _mm_mul_ps (g, tenths3);
+        for (int i = start + 1; i < end; ++i)
+            glide (i);
+
+        for (int i = start; i < end; ++i)
         {
-            countdown = coefficientInterval;
-            updateCoefficients (octaveFactor);
-            p0 = pole[0];
-            p1 = pole[1];
-            g0 = stageGain[0];
-            g1 = stageGain[1];
-            k0 = k * feedbackScale[0];
-            k1 = k * feedbackScale[1];
-        }
+            // The feedback loop (last stage, saturation, input mix, four stages) bounds the speed, so
+            // the sums are grouped to leave one multiply and one add per step once its input arrives.
+            const __m128 in = right != nullptr ? kalanes::loadPair (left, right, i) : _mm_load_ss (left + i);
+            const __m128 u = _mm_mul_ps (gInLanes, saturatePair (_mm_mul_ps (dLanes, in)));
+            const __m128 x = _mm_add_ps (_mm_sub_ps (u, _mm_mul_ps (kch, u)), _mm_mul_ps (kcg, saturatePair (_mm_mul_ps (dFeedbackLanes, y4))));
 
-        left[i] = tick (s0, left[i], p0, g0, k0);
-        if (right != nullptr)
-            right[i] = tick (s1, right[i], p1, g1, k1);
+            const __m128 z1 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y1), _mm_mul_ps (g3, x0)), _mm_mul_ps (g, x));
+            const __m128 z2 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y2), _mm_mul_ps (g3, y1)), _mm_mul_ps (g, z1));
+            const __m128 z3 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y3), _mm_mul_ps (g3, y2)), _mm_mul_ps (g, z2));
+            const __m128 z4 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y4), _mm_mul_ps (g3, y3)), _mm_mul_ps (g, z3));
+            x0 = x;
+            y1 = z1;
+            y2 = z2;
+            y3 = z3;
+            y4 = z4;
+
+            __m128 out = _mm_add_ps (_mm_mul_ps (mix0, x0), _mm_mul_ps (mix1, y1));
+            out = _mm_add_ps (out, _mm_mul_ps (mix2, y2));
+            out = _mm_add_ps (out, _mm_mul_ps (mix3, y3));
+            out = _mm_add_ps (out, _mm_mul_ps (mix4, y4));
+            if (right != nullptr)
+                kalanes::storePair (out, left, right, i);
+            else
+                _mm_store_ss (left + i, out);
+        }
     }
 
-    state[0] = s0;
-    state[1] = s1;
+    smoothed = glided;
+    for (int lane = 0; lane < (right != nullptr ? 2 : 1); ++lane)
+        state[(size_t) lane] = { laneOf (x0, lane), laneOf (y1, lane), laneOf (y2, lane), laneOf (y3, lane), laneOf (y4, lane) };
+}
+
+__m128 KaDual_Engine::saturatePair (__m128 x) const noexcept
+{
+    // As `saturate` on lanes 0 and 1: the clamps keep a NaN at the lower end there too.
+    const __m128 t = _mm_mul_ps (_mm_min_ps (_mm_max_ps (x, _mm_set1_ps (-saturationRange)), _mm_set1_ps (saturationRange)), _mm_set1_ps (stepsPerUnit));
+    const __m128i index = _mm_cvttps_epi32 (_mm_add_ps (t, _mm_set1_ps (centreIndex)));
+    const auto i0 = (size_t) juce::jmin (saturationSegments - 1, _mm_cvtsi128_si32 (index));
+    const auto i1 = (size_t) juce::jmin (saturationSegments - 1, _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1))));
+    const __m128 offset = _mm_unpacklo_ps (_mm_load_ss (&saturationOffset[i0]), _mm_load_ss (&saturationOffset[i1]));
+    const __m128 slope = _mm_unpacklo_ps (_mm_load_ss (&saturationSlope[i0]), _mm_load_ss (&saturationSlope[i1]));
+    return _mm_add_ps (offset, _mm_mul_ps (slope, t));
 }
 
 void KaDual_Engine::flushStates() noexcept

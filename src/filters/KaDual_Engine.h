@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include <xmmintrin.h>
+
 /** The ladder core of a Dual filter unit: four one-pole stages (each with a small zero, input
     (x + 0.3 x') / 1.3) in series, tanh-table saturation in the input and in the feedback from the last
     stage, run on the 2x-oversampled signal of up to two channels. Low-pass and high-pass responses of
@@ -89,6 +91,9 @@ private:
     };
 
     void updateCoefficients (float octaveFactor) noexcept;
+
+    /** `saturate` on lanes 0 and 1 at once. */
+    [[nodiscard]] __m128 saturatePair (__m128 x) const noexcept;
 
     static constexpr int saturationSegments = 511;
 
