@@ -2,7 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-/** A fixed-length delay memory of one or two channels, written and read one sample at a time.
+/** A fixed-length delay memory of one or two channels, written and read a sample or a block at a time.
 
     Each channel holds length + 1 samples and cycles through the first `length`. The wrap is a pointer
     compare, so a sample costs a subtract, a compare, a load, a store and a compare.
@@ -36,6 +36,11 @@ public:
         writePos[channel] = next == end[channel] ? begin[channel] : next;
         return *read;
     }
+
+    /** `numSamples` samples of `channel` through the delay, as that many `processSample` calls; `out`
+        may be `in`. Copies in at most two pieces each way where the block and the delay fit the
+        length. Audio thread. */
+    void processBlock (int channel, const float* in, float* out, int numSamples) noexcept;
 
     /** Zero-fills every channel; the positions and the delay stay. Audio thread. */
     void clear() noexcept;

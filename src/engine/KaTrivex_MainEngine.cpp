@@ -574,9 +574,15 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
 
             if (dryDelay.getDelay() > 0)
             {
-                const float dryGain = 1.0f - wet;
-                for (int i = 0; i < n; ++i)
-                    dry[i] = dryDelay.processSample (ch, in[i] * dryGain);
+                if (filterRuns)
+                {
+                    kavec::multiplyByScalar (in, 1.0f - wet, dry, n);
+                    dryDelay.processBlock (ch, dry, dry, n);
+                }
+                else
+                {
+                    dryDelay.processBlock (ch, in, dry, n);
+                }
                 dryRingClear = false;
             }
             else if (filterRuns)

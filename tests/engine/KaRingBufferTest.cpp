@@ -27,6 +27,34 @@ TEST (KaRingBuffer, ReturnsEachChannelsInputDelaySamplesLate)
     }
 }
 
+TEST (KaRingBuffer, BlocksGiveWhatSampleCallsGive)
+{
+    // Delays and block lengths around the wrap and the length, the last beyond what fits in one go;
+    // blocks of uneven length walk the write position over every offset.
+    for (int delay : { 0, 1, 300, 1023 })
+        for (int blockLength : { 1, 7, 512, 1024 })
+        {
+            KaRingBuffer byBlock, bySample;
+            for (auto* ring : { &byBlock, &bySample })
+            {
+                ring->setSize (1024, 2, delay);
+                ring->setDelay (delay);
+            }
+
+            std::vector<float> block ((size_t) blockLength);
+            for (int start = 0; start < 4000; start += blockLength)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    for (int i = 0; i < blockLength; ++i)
+                        block[(size_t) i] = inputAt (ch, start + i);
+                    byBlock.processBlock (ch, block.data(), block.data(), blockLength);
+                    for (int i = 0; i < blockLength; ++i)
+                        ASSERT_EQ (block[(size_t) i], bySample.processSample (ch, inputAt (ch, start + i)))
+                            << "delay " << delay << ", block " << blockLength << ", sample " << start + i;
+                }
+        }
+}
+
 TEST (KaRingBuffer, DelayZeroPassesTheSampleThrough)
 {
     KaRingBuffer ring;
