@@ -181,28 +181,34 @@ void KaFxLib_Phaser::process (const kaFx_SlotLoan& loan) noexcept
 
     const float fb = feedback.getNextValue();
 
-    for (int ch = 0; ch < nc; ++ch)
+    // Each channel's loop (three stages, then the feedback through two filters) is a chain of
+    // dependent steps, so both channels run in one loop, where their steps overlap.
+    struct ChannelLoop
     {
-        for (auto& stage : stages[ch])
-            stage.sanitise();
-
-        // The stages, the loop's state and the cadence in locals for the loop, handed back after it.
-        auto& chain = stages[ch];
-        KaFxLib_PhaserStage::Run local[numStages];
-        for (int st = 0; st < numStages; ++st)
+        ChannelLoop (KaFxLib_PhaserStage (&stagesToUse)[numStages], kaFx_ChannelFilter& first, kaFx_ChannelFilter& second, float& feedbackStateToUse, int countdownToUse, float* dataToUse, const float* lfoToUse) noexcept
+            : chain (stagesToUse), firstFilter (first), secondFilter (second), feedbackState (feedbackStateToUse), loopState (feedbackStateToUse), countdown (countdownToUse), data (dataToUse), lfo (lfoToUse)
         {
-            local[st].take (chain[st]);
-            local[st].s1 = chain[st].s1;
-            local[st].s2 = chain[st].s2;
+            for (auto& stage : chain)
+                stage.sanitise();
+            for (int st = 0; st < numStages; ++st)
+            {
+                local[st].take (chain[st]);
+                local[st].s1 = chain[st].s1;
+                local[st].s2 = chain[st].s2;
+            }
         }
-        float loopState = feedbackState[ch];
-        int countdown = stageCountdown;
 
-        float* data = block.getChannelPointer ((size_t) ch);
-        const float* lfo = ch == 0 ? left : right;
-        kaFx_ChannelFilter::Run firstFilter (*channelFilters[ch]), secondFilter (*channelFilters[ch + 2]);
+        ~ChannelLoop()
+        {
+            for (int st = 0; st < numStages; ++st)
+            {
+                chain[st].s1 = local[st].s1;
+                chain[st].s2 = local[st].s2;
+            }
+            feedbackState = loopState;
+        }
 
-        for (int k = 0; k < n; ++k)
+        void step (int k, float fb) noexcept
         {
             const float x = data[k] + loopState;
 
@@ -229,13 +235,47 @@ void KaFxLib_Phaser::process (const kaFx_SlotLoan& loan) noexcept
             data[k] = std::isfinite (y) ? y : 0.0f;
         }
 
-        for (int st = 0; st < numStages; ++st)
+        KaFxLib_PhaserStage (&chain)[numStages];
+        KaFxLib_PhaserStage::Run local[numStages];
+        kaFx_ChannelFilter::Run firstFilter, secondFilter;
+        float& feedbackState;
+        float loopState;
+        int countdown;
+        float* data;
+        const float* lfo;
+    };
+
+    // The cadence of the cutoff updates runs on from one channel to the next, as when the channels
+    // ran one after the other.
+    const auto countdownAfter = [] (int countdown, int samples) noexcept
+    {
+        for (int k = 0; k < samples; ++k)
+            countdown = countdown <= 1 ? 16 : countdown - 1;
+        return countdown;
+    };
+
+    const auto channelLoop = [&] (int ch, int countdown) noexcept
+    {
+        return ChannelLoop (stages[ch], *channelFilters[ch], *channelFilters[ch + 2], feedbackState[ch], countdown, block.getChannelPointer ((size_t) ch), ch == 0 ? left : right);
+    };
+
+    if (nc == 2)
+    {
+        ChannelLoop first = channelLoop (0, stageCountdown);
+        ChannelLoop second = channelLoop (1, countdownAfter (stageCountdown, n));
+        for (int k = 0; k < n; ++k)
         {
-            chain[st].s1 = local[st].s1;
-            chain[st].s2 = local[st].s2;
+            first.step (k, fb);
+            second.step (k, fb);
         }
-        feedbackState[ch] = loopState;
-        stageCountdown = countdown;
+        stageCountdown = second.countdown;
+    }
+    else if (nc == 1)
+    {
+        ChannelLoop only = channelLoop (0, stageCountdown);
+        for (int k = 0; k < n; ++k)
+            only.step (k, fb);
+        stageCountdown = only.countdown;
     }
 
     for (int ch = 0; ch < nc; ++ch)
