@@ -81,11 +81,15 @@ TEST_F (ParameterHandlingTest, PresetNameGetsOneAsteriskAfterChangesSettle)
 TEST_F (ParameterHandlingTest, ChangesCloseTogetherFormOneUndoTransaction)
 {
     processor.undoManager.clearUndoHistory();
+    // The transaction closes 60 ms after the last change, however late a loaded machine turns the
+    // message loop.
+    const auto closed = [this]
+    { return processor.undoManager.getNumActionsInCurrentTransaction() == 0; };
     for (float v : { 0.1f, 0.2f, 0.3f })
         processor.setParameterByIndex (1, v);
-    katest::TestProcessor::pumpMessages (300); // the transaction closes 60 ms after the last change
+    ASSERT_TRUE (katest::TestProcessor::pumpMessagesUntil (closed));
     processor.setParameterByIndex (1, 0.9f);
-    katest::TestProcessor::pumpMessages (300);
+    ASSERT_TRUE (katest::TestProcessor::pumpMessagesUntil (closed));
 
     ASSERT_TRUE (processor.undoManager.undo());
     EXPECT_FLOAT_EQ (fixture.rangeValue ("filt_dw"), 0.3f);
