@@ -13,7 +13,8 @@ cmake --build build --target KaTrivexPeerBench >/dev/null
 
 times=build/peer-times.tsv
 counts=build/peer-counts.tsv
-"$bench" "$lv2" "$uri" --passes "${PASSES:-15}" 2>/dev/null >"$times"
+pass_seconds="${PASS_SECONDS:-1}"
+"$bench" "$lv2" "$uri" --passes "${PASSES:-15}" --seconds "$pass_seconds" 2>/dev/null >"$times"
 
 : >"$counts"
 if command -v valgrind >/dev/null; then
@@ -41,10 +42,10 @@ if command -v valgrind >/dev/null; then
     } | xargs -d '\n' -P "${JOBS:-3}" -I{} bash -c 'IFS=$'"'"'\t'"'"' read -r p s b <<<"{}"; count "$p" "$s" "$b"' >>"$counts"
 fi
 
-python3 - "$times" "$counts" >build/peer-results.md <<'PY'
+python3 - "$times" "$counts" "$pass_seconds" >build/peer-results.md <<'PY'
 import sys
 
-times_path, counts_path = sys.argv[1:]
+times_path, counts_path, pass_seconds = sys.argv[1:]
 counts, own = {}, {}
 for line in open(counts_path):
     pair, side, block, per_frame, own_per_frame = line.rstrip("\n").split("\t")
@@ -53,8 +54,9 @@ for line in open(counts_path):
 
 out = ["## Against the open peers\n"]
 out.append("Our LV2 build and a peer from Debian's `calf-plugins` (at its defaults) in one JUCE LV2 host, "
-           "48 kHz / 512, stereo noise, in alternating passes of a quarter second; only the unit doing the "
-           "job switched on, the output limiter off except in the defaults and its own row. Times are the "
+           f"48 kHz / 512, stereo noise, in alternating passes of {pass_seconds} s of audio; only the unit doing the "
+           "job switched on (the filter section fully dry where it is not the job), the output limiter off except "
+           "in the defaults and its own row. Times are the "
            "running thread's CPU time; instructions per frame are callgrind's count over one second of audio.\n")
 out.append("| Pair | Peer | ns per frame, ours | ns per frame, peer | Ratio, median of passes (lowest..highest) | Instructions per frame, ours | Instructions per frame, peer | Instruction ratio |")
 out.append("| --- | --- | --- | --- | --- | --- | --- | --- |")
