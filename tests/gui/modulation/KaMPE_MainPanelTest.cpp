@@ -1,6 +1,7 @@
 #include "gui/modulation/KaMPE_MainPanel.h"
 #include "support/BindingAudit.h"
 #include "support/FakePorts.h"
+#include "support/PointerDriver.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -156,4 +157,45 @@ TEST (BindingAudit, KaMPE_MainPanel)
     EXPECT_EQ (all.size(), 6) << all.joinIntoString (", ");
     EXPECT_TRUE (all.contains ("m1_mpenv_frate"));
     EXPECT_TRUE (all.contains ("m2_mpenv_sync"));
+}
+
+// Held down, an arrow keeps shifting the points: once after 280 ms, then every 200 ms. Without the
+// repeat a hold shifted them only once, on release.
+TEST (RealPointer, AHeldArrowShiftsThePointsAgainAndAgain)
+{
+    if (!katest::PointerDriver::isAvailable())
+        GTEST_SKIP() << "no display";
+
+    Editor e;
+    auto& field = e.panel.getField();
+    field.setState (juce::ValueTree::fromXml (R"(<parent><poinst1 xfactor="0.5" yfactor="0.5" breakflag="1"/></parent>)"));
+    const auto shifts = [&]
+    { return juce::roundToInt ((0.5f - field.getPoint (0)->xfactor) / 0.01f); };
+
+    katest::PointerDriver pointer;
+    pointer.showOnDesktop (e.panel, { 100, 100 });
+    ASSERT_TRUE (e.panel.isShowing());
+    auto& left = e.panel.getPushButton (2);
+    pointer.moveOver (left);
+    ASSERT_TRUE (pointer.waitFor ([&]
+                                  { return left.isOver(); }));
+
+    if (!pointer.press())
+    {
+        e.panel.removeFromDesktop();
+        GTEST_SKIP() << "no X test extension";
+    }
+    ASSERT_TRUE (pointer.waitFor ([&]
+                                  { return left.isDown(); }));
+    const auto pressedAt = juce::Time::getMillisecondCounter();
+    katest::PointerDriver::pump (150);
+    if (juce::Time::getMillisecondCounter() - pressedAt < 270) // a stalled loop may have passed the delay
+        EXPECT_EQ (shifts(), 0) << "no repeat before the first delay";
+
+    EXPECT_TRUE (pointer.waitFor ([&]
+                                  { return shifts() >= 3; }))
+        << "repeats while held: " << shifts();
+    pointer.release();
+    katest::PointerDriver::pump (50);
+    e.panel.removeFromDesktop();
 }
