@@ -13,8 +13,8 @@
     the step-rate mode switch every 350 ms, also while hidden.
     Binds the slot's 102 "mN_slfo_..." parameters. Presets travel only in ".kastplfo" files and
     the clipboard (the base handler). Message thread only. */
-class KaStepLfo_Main : public kaModulator_GuiCommon
-    , public KaStepLfo_PresetMenuHandler
+class KaStepLfo_Main : public KaStepLfo_PresetMenuHandler
+    , public kaModulator_GuiCommon
     , public juce::MultiTimer
 {
 public:

@@ -107,7 +107,7 @@ TEST (KaPresetMenuHandler, SaveAsWritesTheNameSaveWritesNoneAndALoadRestoresEver
     EXPECT_FALSE (xml->hasAttribute ("presetname"));
 
     p.resetEveryPanel();
-    p.editor.buildPresetMenu();
+    (void) p.editor.buildPresetMenu(); // lists the folder's files
     p.run (KaModPresetMenu::firstFileId);
     p.expectEveryPanelEdited ("loaded");
     EXPECT_EQ (p.editor.presetName.toString(), "");
@@ -247,7 +247,7 @@ TEST (KaPresetMenuHandler, AnUnreadableFileChangesNothingAndNamesItself)
     const auto bad = p.root.getChildFile ("b.kastpseq");
     good.replaceWithText ("<anything presetname=\"A\"><stepwave wf_step1=\"0.5\"/></anything>");
     bad.replaceWithText ("<stepseq <<< broken");
-    p.editor.buildPresetMenu();
+    (void) p.editor.buildPresetMenu(); // lists the folder's files
     p.run (KaModPresetMenu::firstFileId);
     EXPECT_EQ (p.value ("m1_sseq_vl1"), 0.5f) << "files apply by position whatever their root";
     EXPECT_EQ (p.editor.presetName.toString(), "A");

@@ -67,6 +67,29 @@ TEST (BindingAudit, KaStepLfo_Main)
     KATEST_EXPECT_CLEAN_AUDIT (e.editor.getBinders(), e.tp.processor, 102);
 }
 
+// The panels used to be built after the editor's panel base and destroyed before it, though the
+// preset base that holds them is meant to come first.
+TEST (KaStepLfo_Main, ThePanelsOutliveTheEditorsPanelBase)
+{
+    struct ParentAtDeletion : juce::ComponentListener
+    {
+        void componentBeingDeleted (juce::Component& c) override { parents.push_back (c.getParentComponent()); }
+        std::vector<juce::Component*> parents;
+    } watcher;
+    {
+        katest::FakePorts fakes;
+        KaStepLfo_Main editor (fakes.ports());
+        for (juce::Component* panel : std::initializer_list<juce::Component*>{ &editor.stepPanel, &editor.lockPanel, &editor.stepRatePanel, &editor.onOffPanel, &editor.controlPanel })
+        {
+            EXPECT_EQ (panel->getParentComponent(), static_cast<juce::Component*> (&editor));
+            panel->addComponentListener (&watcher);
+        }
+    }
+    ASSERT_EQ (watcher.parents.size(), 5u);
+    for (auto* parent : watcher.parents)
+        EXPECT_EQ (parent, nullptr) << "a panel went while the editor's component was still there";
+}
+
 TEST (KaStepLfo_Main, LaysOutTheWorkedExamples)
 {
     Editor e;

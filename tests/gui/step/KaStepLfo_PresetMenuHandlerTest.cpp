@@ -109,7 +109,7 @@ TEST (KaStepLfo_PresetMenuHandler, SaveAsWritesTheNameSaveWritesNone)
     EXPECT_EQ (p.editor.presetName.toString(), "myseq");
 
     p.resetEveryPanel();
-    p.editor.buildPresetMenu();
+    (void) p.editor.buildPresetMenu(); // lists the folder's files
     p.run (KaModPresetMenu::firstFileId);
     p.expectEveryPanelEdited();
     EXPECT_EQ (p.editor.presetName.toString(), "");
@@ -229,7 +229,7 @@ TEST (KaStepLfo_PresetMenuHandler, AnUnreadableFileChangesNothingAndNamesItself)
     const auto bad = p.root.getChildFile ("b.kastplfo");
     good.replaceWithText ("<anything presetname=\"A\"><stepwave wf_step1=\"0.5\"/></anything>");
     bad.replaceWithText ("<steplfo <<< broken");
-    p.editor.buildPresetMenu();
+    (void) p.editor.buildPresetMenu(); // lists the folder's files
     p.run (KaModPresetMenu::firstFileId);
     EXPECT_EQ (p.value ("m1_slfo_vl1"), 0.5f) << "files apply by position whatever their root";
     EXPECT_EQ (p.editor.presetName.toString(), "A");
