@@ -1,5 +1,8 @@
 #include "gui/editor/KaTrivex_FxPanelMain.h"
+#include "gui/editor/KaTrivex_ModPanelMain.h"
+#include "support/FakePorts.h"
 #include "support/Gallery.h"
+#include "support/GuiRender.h"
 #include "support/SyntheticMouse.h"
 #include "support/TestProcessor.h"
 
@@ -19,9 +22,44 @@ struct Look
     bool on;
     std::initializer_list<std::pair<const char*, float>> values;
 };
-} // namespace
 
-KATEST_GALLERY_SHEET (FxSection)
+void addModSection (katest::GallerySheet& sheet)
+{
+    katest::TestProcessor tp;
+    katest::FakePorts fakes;
+    KaTrivex_ModPanelMain section (*tp.processor.parameterState, fakes.ports());
+    section.setSize (787, 262);
+    section.setBaseColour (juce::Colour (0xff59bed2));
+
+    const char* typeNames[]{ "LFO", "Step LFO", "Step SEQ", "EnvF", "MPEnv" };
+    for (int slot = 0; slot < KaTrivex_ModPanelMain::numSlots; ++slot)
+    {
+        const auto prefix = "m" + juce::String (slot + 1) + "_";
+        hostSets (tp, "mod_modunit", (float) slot);
+        hostSets (tp, prefix + "smth", slot == 0 ? 0.25f : 0.8f);
+
+        for (int type = 0; type < KaTrivex_ModUnitPanel::numEditors; ++type)
+        {
+            hostSets (tp, prefix + "typ", (float) type);
+            katest::TestProcessor::pumpMessages (40);
+            sheet.add ("MOD" + juce::String (slot + 1) + " " + typeNames[type], katest::renderComponent (section, 1.0f));
+            if (type == 2)
+                sheet.newRow();
+        }
+        sheet.newRow();
+    }
+
+    // Small sizes keep their proportions and lose the margin below 50 px high.
+    hostSets (tp, "mod_modunit", 0.0f);
+    hostSets (tp, "m1_typ", 0.0f);
+    katest::TestProcessor::pumpMessages (40);
+    section.setSize (393, 131);
+    sheet.add ("MOD1 LFO at 393 x 131", katest::renderComponent (section, 1.0f));
+    section.setSize (400, 45);
+    sheet.add ("MOD1 LFO at 400 x 45 (no margin)", katest::renderComponent (section, 1.0f));
+}
+
+void addFxSection (katest::GallerySheet& sheet)
 {
     katest::TestProcessor tp;
     KaTrivex_FxPanelMain section (*tp.processor.parameterState);
@@ -71,4 +109,13 @@ KATEST_GALLERY_SHEET (FxSection)
     mouse.press (centre);
     sheet.add ("FX1 Simple Delay, Time held (popup)", katest::renderComponent (section, 2.0f));
     mouse.release (centre);
+}
+} // namespace
+
+// The modulation section per slot and source type, then the effect section per type, power on and off.
+KATEST_GALLERY_SHEET (ModAndFxSections)
+{
+    addModSection (sheet);
+    sheet.newRow();
+    addFxSection (sheet);
 }
