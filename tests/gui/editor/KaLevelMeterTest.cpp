@@ -152,6 +152,8 @@ TEST (KaLevelMeterUnit, LaysOutTwoBarsAndColoursThemFromTheBase)
 
     EXPECT_EQ (unit.getMeterThread().getThreadName(), "Meter Thread");
     EXPECT_TRUE (unit.getMeterThread().isThreadRunning());
+    for (auto* meter : { &unit.getLeftMeter(), &unit.getRightMeter() })
+        EXPECT_EQ (meter->getTimerInterval(), 30);
     bool self = true, children = true;
     unit.getLeftMeter().getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self || children) << "clicks fall through to the unit";

@@ -158,19 +158,34 @@ TEST (KatrivexAudioProcessorEditor, AUserResizeStoresWidthHeightAndScale)
     auto editor = openEditor (tp.processor);
     tp.processor.windowSize = { 838, 497 };
 
+    const auto settings = tp.folder.getChildFile ("config/RI-Revuziz/KA-Trivex.ini");
+    const auto storedValue = [&] (const juce::String& key)
+    {
+        if (auto xml = juce::parseXML (settings))
+            for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+                if (value->getStringAttribute ("name") == key)
+                    return value->getStringAttribute ("val");
+        return juce::String();
+    };
+
+    editor->setSize (640, 380);
     editor->setSize (599, 355);
     EXPECT_TRUE (editor->isTimerRunning (Editor::storeSizeTimer));
+    EXPECT_EQ (editor->getTimerInterval (Editor::storeSizeTimer), 500) << "each step starts the delay again";
     EXPECT_EQ (tp.processor.windowScale, 1.0f) << "stored before the delay";
     editor->timerCallback (Editor::storeSizeTimer);
     EXPECT_FALSE (editor->isTimerRunning (Editor::storeSizeTimer));
     EXPECT_EQ (tp.processor.windowSize, (DozeruVettingState::Size{ 599, 355 }));
     EXPECT_EQ (tp.processor.windowScale, 599.0f / 1198.0f);
-    EXPECT_TRUE (tp.folder.getChildFile ("config/RI-Revuziz/KA-Trivex.ini").existsAsFile());
+    EXPECT_EQ (storedValue ("window_width"), "599");
+    EXPECT_EQ (storedValue ("window_height"), "355");
 
-    // Only the width is compared.
+    // Only the width is compared, but the settings are saved all the same.
+    tp.processor.presetLocationStepLfo = "/height/only";
     editor->setSize (599, 400);
     editor->timerCallback (Editor::storeSizeTimer);
     EXPECT_EQ (tp.processor.windowSize, (DozeruVettingState::Size{ 599, 355 }));
+    EXPECT_EQ (storedValue ("presetLocation_steplfo"), "/height/only");
 
     tp.processor.resizeRightCorner = false;
     editor->setSize (700, 415);
