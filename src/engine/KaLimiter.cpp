@@ -130,7 +130,17 @@ namespace
 /** One run of the look-ahead line: out takes what it held, it takes what out held. */
 inline void exchangeRun (float* __restrict out, float* __restrict into, const float* __restrict from, int run) noexcept
 {
-    for (int j = 0; j < run; ++j)
+    int j = 0;
+#if JUCE_USE_SSE_INTRINSICS
+    // In lanes by hand: the compiler would otherwise make two library copies of a short run.
+    for (; j + 4 <= run; j += 4)
+    {
+        const __m128 x = _mm_loadu_ps (out + j);
+        _mm_storeu_ps (out + j, _mm_loadu_ps (from + j));
+        _mm_storeu_ps (into + j, x);
+    }
+#endif
+    for (; j < run; ++j)
     {
         const float x = out[j];
         out[j] = from[j];
