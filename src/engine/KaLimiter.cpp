@@ -90,6 +90,12 @@ void KaLimiter::process (const juce::dsp::ProcessContextReplacing<float>& contex
     if (numChannels == 0)
         return;
 
+    if (numSamples <= chunkSize)
+    {
+        processChunk (block, numChannels);
+        return;
+    }
+
     for (int start = 0; start < numSamples; start += chunkSize)
         processChunk (block.getSubBlock ((size_t) start, (size_t) juce::jmin (chunkSize, numSamples - start)), numChannels);
 }
@@ -128,19 +134,9 @@ bool KaLimiter::peakWithin (const juce::dsp::AudioBlock<float>& block, int numCh
 namespace
 {
 /** One run of the look-ahead line: out takes what it held, it takes what out held. */
-inline void exchangeRun (float* __restrict out, float* __restrict into, const float* __restrict from, int run) noexcept
+[[gnu::optimize ("no-tree-loop-distribute-patterns")]] inline void exchangeRun (float* __restrict out, float* __restrict into, const float* __restrict from, int run) noexcept
 {
-    int j = 0;
-#if JUCE_USE_SSE_INTRINSICS
-    // In lanes by hand: the compiler would otherwise make two library copies of a short run.
-    for (; j + 4 <= run; j += 4)
-    {
-        const __m128 x = _mm_loadu_ps (out + j);
-        _mm_storeu_ps (out + j, _mm_loadu_ps (from + j));
-        _mm_storeu_ps (into + j, x);
-    }
-#endif
-    for (; j < run; ++j)
+    for (int j = 0; j < run; ++j)
     {
         const float x = out[j];
         out[j] = from[j];
@@ -149,7 +145,8 @@ inline void exchangeRun (float* __restrict out, float* __restrict into, const fl
 }
 } // namespace
 
-void KaLimiter::delaySamples (const juce::dsp::AudioBlock<float>& block, int numChannels) noexcept
+// Short runs: library copies in place of the exchange loops would cost more than they save.
+[[gnu::optimize ("no-tree-loop-distribute-patterns")]] void KaLimiter::delaySamples (const juce::dsp::AudioBlock<float>& block, int numChannels) noexcept
 {
     if (lookAhead == 0)
         return; // the line is never read
@@ -220,13 +217,13 @@ void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int num
 
     if (resting)
     {
-        pushPeak (ceiling);
-        if (n > 1)
-        {
-            // The one held entry is renewed by every further sample; only the last one stays.
-            sampleTime += (juce::uint32) (n - 1);
-            peakTimes[peakFront] = sampleTime - 1;
-        }
+        // Every held entry lies at or below the ceiling, so the first sample's ceiling replaces them
+        // all, and every further sample renews that one entry: only the last renewal stays.
+        peakCount = 1;
+        peakValues[peakFront] = ceiling;
+        sampleTime += (juce::uint32) n;
+        peakTimes[peakFront] = sampleTime - 1;
+        heldPeak = ceiling;
     }
     else
     {
