@@ -143,6 +143,20 @@ namespace
         into[j] = x;
     }
 }
+
+/** exchangeRun on a stereo pair in one loop. */
+[[gnu::optimize ("no-tree-loop-distribute-patterns")]] inline void exchangeRuns (float* __restrict outLeft, float* __restrict intoLeft, const float* __restrict fromLeft,
+                                                                                 float* __restrict outRight, float* __restrict intoRight, const float* __restrict fromRight, int run) noexcept
+{
+    for (int j = 0; j < run; ++j)
+    {
+        const float l = outLeft[j], r = outRight[j];
+        outLeft[j] = fromLeft[j];
+        outRight[j] = fromRight[j];
+        intoLeft[j] = l;
+        intoRight[j] = r;
+    }
+}
 } // namespace
 
 // Short runs: library copies in place of the exchange loops would cost more than they save.
@@ -161,10 +175,20 @@ namespace
         const int r = (w - lookAhead) & indexMask;
         const int run = juce::jmin (juce::jmin (n - i, lookAhead), indexMask + 1 - w, indexMask + 1 - r);
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        if (numChannels == 2)
         {
-            float* line = delayLine.getChannelPointer ((size_t) ch);
-            exchangeRun (block.getChannelPointer ((size_t) ch) + i, line + w, line + r, run);
+            float* left = delayLine.getChannelPointer (0);
+            float* right = delayLine.getChannelPointer (1);
+            exchangeRuns (block.getChannelPointer (0) + i, left + w, left + r,
+                          block.getChannelPointer (1) + i, right + w, right + r, run);
+        }
+        else
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                float* line = delayLine.getChannelPointer ((size_t) ch);
+                exchangeRun (block.getChannelPointer ((size_t) ch) + i, line + w, line + r, run);
+            }
         }
 
         i += run;

@@ -40,11 +40,14 @@ void replaceNonFinite (float* samples, int numSamples) noexcept
         samples[i] = finiteInput (samples[i]);
 }
 
-/** replaceNonFinite that also leaves the result in `copy`, in the same pass. */
-void replaceNonFinite (float* __restrict samples, float* __restrict copy, int numSamples) noexcept
+/** replaceNonFinite on a stereo pair in one loop, each result also left in its channel's `copy`. */
+void replaceNonFinite (float* left, float* right, float* __restrict copyLeft, float* __restrict copyRight, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        copy[i] = samples[i] = finiteInput (samples[i]);
+    {
+        copyLeft[i] = left[i] = finiteInput (left[i]);
+        copyRight[i] = right[i] = finiteInput (right[i]);
+    }
 }
 
 /** The output clip, both channels of a pair in one loop (the same min, then max, as JUCE's clip). */
@@ -286,18 +289,15 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (buffer.getNumChannels() >= 2 && n <= historySize)
     {
         const int first = juce::jmin (n, historySize - bypassWritePosition);
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        {
-            float* samples = buffer.getWritePointer (ch);
-            if (ch >= 2)
-            {
-                replaceNonFinite (samples, n);
-                continue;
-            }
-            float* history = bypassHistory.getWritePointer (ch);
-            replaceNonFinite (samples, history + bypassWritePosition, first);
-            replaceNonFinite (samples + first, history, n - first);
-        }
+        float* left = buffer.getWritePointer (0);
+        float* right = buffer.getWritePointer (1);
+        float* historyLeft = bypassHistory.getWritePointer (0);
+        float* historyRight = bypassHistory.getWritePointer (1);
+        replaceNonFinite (left, right, historyLeft + bypassWritePosition, historyRight + bypassWritePosition, first);
+        if (n > first)
+            replaceNonFinite (left + first, right + first, historyLeft, historyRight, n - first);
+        for (int ch = 2; ch < buffer.getNumChannels(); ++ch)
+            replaceNonFinite (buffer.getWritePointer (ch), n);
         bypassWritePosition = (bypassWritePosition + n) & (historySize - 1);
     }
     else
