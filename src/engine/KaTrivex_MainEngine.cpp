@@ -665,8 +665,9 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     }
 
     const int first = fxRoute.load() == 0 ? 0 : 1;
-    fxSlots[first]->process (context, n);
-    fxSlots[1 - first]->process (context, n);
+    for (auto* slot : { fxSlots[first], fxSlots[1 - first] })
+        if (!slot->isResting()) // without the call
+            slot->process (context, n);
 
     applyLevel (outputGain, outputLevelDb.load(), outputGainDb, context);
 
