@@ -109,7 +109,22 @@ bool KaLimiter::peakWithin (const juce::dsp::AudioBlock<float>& block, int numCh
     vectorEnd = n & ~7;
     const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
-    for (int ch = 0; ch < numChannels; ++ch)
+    int first = 0;
+    if (numChannels == 2)
+    {
+        // A stereo pair in one loop.
+        const float* x = block.getChannelPointer (0);
+        const float* y = block.getChannelPointer (1);
+        for (int i = 0; i < vectorEnd; i += 8)
+        {
+            a = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + i), magnitude), a);
+            b = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + i + 4), magnitude), b);
+            a = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (y + i), magnitude), a);
+            b = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (y + i + 4), magnitude), b);
+        }
+        first = 2;
+    }
+    for (int ch = first; ch < numChannels; ++ch)
     {
         const float* x = block.getChannelPointer ((size_t) ch);
         for (int i = 0; i < vectorEnd; i += 8)
@@ -122,12 +137,13 @@ bool KaLimiter::peakWithin (const juce::dsp::AudioBlock<float>& block, int numCh
     a = _mm_max_ps (a, _mm_movehl_ps (a, a));
     peak = _mm_cvtss_f32 (_mm_max_ss (a, _mm_shuffle_ps (a, a, _MM_SHUFFLE (1, 1, 1, 1))));
 #endif
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const float* x = block.getChannelPointer ((size_t) ch);
-        for (int i = vectorEnd; i < n; ++i)
-            peak = juce::jmax (peak, std::abs (x[i]));
-    }
+    if (vectorEnd < n)
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float* x = block.getChannelPointer ((size_t) ch);
+            for (int i = vectorEnd; i < n; ++i)
+                peak = juce::jmax (peak, std::abs (x[i]));
+        }
     return peak <= limit;
 }
 
@@ -199,8 +215,6 @@ namespace
 void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int numChannels) noexcept
 {
     const int n = (int) block.getNumSamples();
-    float* const detector = detectorBuffer.getChannelPointer (0);
-    float* const magnitude = magnitudeBuffer.getChannelPointer (0);
     float* const gain = gainBuffer.getChannelPointer (0);
 
     // The envelope never leaves [ceiling, largest]; if it did, start again from the ceiling rather
@@ -251,6 +265,8 @@ void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int num
     }
     else
     {
+        float* const detector = detectorBuffer.getChannelPointer (0);
+        float* const magnitude = magnitudeBuffer.getChannelPointer (0);
         kavec::abs (block.getChannelPointer (0), detector, n);
         for (int ch = 1; ch < numChannels; ++ch)
         {
