@@ -37,9 +37,10 @@ void KaLimiter::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     lookAhead = juce::jmax (0, (int) (attack.getSampleRate() * lookAheadSeconds));
 
-    // A power-of-two line longer than the look-ahead, so the mask never folds the delay (at 384 kHz
-    // the look-ahead is 1152 samples).
-    const int lineLength = juce::nextPowerOfTwo (lookAhead + 1);
+    // A power-of-two line at least twice the look-ahead, so the mask never folds the delay and a
+    // run of up to the look-ahead never writes where it has yet to read (at 384 kHz the look-ahead
+    // is 1152 samples).
+    const int lineLength = juce::nextPowerOfTwo (2 * lookAhead + 1);
     indexMask = lineLength - 1;
     peakValues.calloc ((size_t) lineLength);
     peakTimes.calloc ((size_t) lineLength);
@@ -89,6 +90,12 @@ void KaLimiter::process (const juce::dsp::ProcessContextReplacing<float>& contex
     if (numChannels == 0)
         return;
 
+    if (numSamples <= chunkSize)
+    {
+        processChunk (block, numChannels);
+        return;
+    }
+
     for (int start = 0; start < numSamples; start += chunkSize)
         processChunk (block.getSubBlock ((size_t) start, (size_t) juce::jmin (chunkSize, numSamples - start)), numChannels);
 }
@@ -97,53 +104,108 @@ bool KaLimiter::peakWithin (const juce::dsp::AudioBlock<float>& block, int numCh
 {
     // The largest magnitude of all channels in one pass, compared once.
     float peak = 0.0f;
-    for (int ch = 0; ch < numChannels; ++ch)
+    int vectorEnd = 0;
+#if JUCE_USE_SSE_INTRINSICS
+    vectorEnd = n & ~7;
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+    int first = 0;
+    if (numChannels == 2)
+    {
+        // A stereo pair in one loop.
+        const float* x = block.getChannelPointer (0);
+        const float* y = block.getChannelPointer (1);
+        for (int i = 0; i < vectorEnd; i += 8)
+        {
+            a = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + i), magnitude), a);
+            b = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + i + 4), magnitude), b);
+            a = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (y + i), magnitude), a);
+            b = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (y + i + 4), magnitude), b);
+        }
+        first = 2;
+    }
+    for (int ch = first; ch < numChannels; ++ch)
     {
         const float* x = block.getChannelPointer ((size_t) ch);
-        int i = 0;
-#if JUCE_USE_SSE_INTRINSICS
-        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
-        for (; i + 8 <= n; i += 8)
+        for (int i = 0; i < vectorEnd; i += 8)
         {
             a = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + i), magnitude), a);
             b = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + i + 4), magnitude), b);
         }
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, _mm_max_ps (a, b));
-        peak = juce::jmax (peak, lanes[0], lanes[1], juce::jmax (lanes[2], lanes[3]));
-#endif
-        for (; i < n; ++i)
-            peak = juce::jmax (peak, std::abs (x[i]));
     }
+    a = _mm_max_ps (a, b);
+    a = _mm_max_ps (a, _mm_movehl_ps (a, a));
+    peak = _mm_cvtss_f32 (_mm_max_ss (a, _mm_shuffle_ps (a, a, _MM_SHUFFLE (1, 1, 1, 1))));
+#endif
+    if (vectorEnd < n)
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float* x = block.getChannelPointer ((size_t) ch);
+            for (int i = vectorEnd; i < n; ++i)
+                peak = juce::jmax (peak, std::abs (x[i]));
+        }
     return peak <= limit;
 }
 
-void KaLimiter::delaySamples (float* line, float* data, int n) noexcept
+namespace
 {
-    // In runs where neither the write nor the read position wraps and no read meets a write of the
-    // same run, so each run is a plain exchange the compiler vectorises.
+/** One run of the look-ahead line: out takes what it held, it takes what out held. */
+[[gnu::optimize ("no-tree-loop-distribute-patterns")]] inline void exchangeRun (float* __restrict out, float* __restrict into, const float* __restrict from, int run) noexcept
+{
+    for (int j = 0; j < run; ++j)
+    {
+        const float x = out[j];
+        out[j] = from[j];
+        into[j] = x;
+    }
+}
+
+/** exchangeRun on a stereo pair in one loop. */
+[[gnu::optimize ("no-tree-loop-distribute-patterns")]] inline void exchangeRuns (float* __restrict outLeft, float* __restrict intoLeft, const float* __restrict fromLeft,
+                                                                                 float* __restrict outRight, float* __restrict intoRight, const float* __restrict fromRight, int run) noexcept
+{
+    for (int j = 0; j < run; ++j)
+    {
+        const float l = outLeft[j], r = outRight[j];
+        outLeft[j] = fromLeft[j];
+        outRight[j] = fromRight[j];
+        intoLeft[j] = l;
+        intoRight[j] = r;
+    }
+}
+} // namespace
+
+// Short runs: library copies in place of the exchange loops would cost more than they save.
+[[gnu::optimize ("no-tree-loop-distribute-patterns")]] void KaLimiter::delaySamples (const juce::dsp::AudioBlock<float>& block, int numChannels) noexcept
+{
+    if (lookAhead == 0)
+        return; // the line is never read
+
+    // In runs where neither the write nor the read position wraps and, the line being at least twice
+    // the look-ahead, no write lands on a read of the same run: a plain exchange the compiler
+    // vectorises, bounds shared by every channel.
+    const int n = (int) block.getNumSamples();
     int w = writeIndex;
     for (int i = 0; i < n;)
     {
         const int r = (w - lookAhead) & indexMask;
-        int run = juce::jmin (n - i, indexMask + 1 - w, indexMask + 1 - r);
-        if (lookAhead > 0)
-            run = juce::jmin (run, lookAhead);
+        const int run = juce::jmin (juce::jmin (n - i, lookAhead), indexMask + 1 - w, indexMask + 1 - r);
 
-        float* __restrict out = data + i;
-        float* __restrict into = line + w;
-        const float* __restrict from = line + r;
-        if (lookAhead == 0)
-            for (int j = 0; j < run; ++j)
-                into[j] = out[j];
+        if (numChannels == 2)
+        {
+            float* left = delayLine.getChannelPointer (0);
+            float* right = delayLine.getChannelPointer (1);
+            exchangeRuns (block.getChannelPointer (0) + i, left + w, left + r,
+                          block.getChannelPointer (1) + i, right + w, right + r, run);
+        }
         else
-            for (int j = 0; j < run; ++j)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
             {
-                const float x = out[j];
-                out[j] = from[j];
-                into[j] = x;
+                float* line = delayLine.getChannelPointer ((size_t) ch);
+                exchangeRun (block.getChannelPointer ((size_t) ch) + i, line + w, line + r, run);
             }
+        }
 
         i += run;
         w = (w + run) & indexMask;
@@ -153,8 +215,6 @@ void KaLimiter::delaySamples (float* line, float* data, int n) noexcept
 void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int numChannels) noexcept
 {
     const int n = (int) block.getNumSamples();
-    float* const detector = detectorBuffer.getChannelPointer (0);
-    float* const magnitude = magnitudeBuffer.getChannelPointer (0);
     float* const gain = gainBuffer.getChannelPointer (0);
 
     // The envelope never leaves [ceiling, largest]; if it did, start again from the ceiling rather
@@ -195,16 +255,18 @@ void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int num
 
     if (resting)
     {
-        pushPeak (ceiling);
-        if (n > 1)
-        {
-            // The one held entry is renewed by every further sample; only the last one stays.
-            sampleTime += (juce::uint32) (n - 1);
-            peakTimes[peakFront] = sampleTime - 1;
-        }
+        // Every held entry lies at or below the ceiling, so the first sample's ceiling replaces them
+        // all, and every further sample renews that one entry: only the last renewal stays.
+        peakCount = 1;
+        peakValues[peakFront] = ceiling;
+        sampleTime += (juce::uint32) n;
+        peakTimes[peakFront] = sampleTime - 1;
+        heldPeak = ceiling;
     }
     else
     {
+        float* const detector = detectorBuffer.getChannelPointer (0);
+        float* const magnitude = magnitudeBuffer.getChannelPointer (0);
         kavec::abs (block.getChannelPointer (0), detector, n);
         for (int ch = 1; ch < numChannels; ++ch)
         {
@@ -229,12 +291,10 @@ void KaLimiter::processChunk (const juce::dsp::AudioBlock<float>& block, int num
     }
 
     // Written before read, so the read is exactly `lookAhead` samples old (the current one at 0).
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        delaySamples (delayLine.getChannelPointer ((size_t) ch), block.getChannelPointer ((size_t) ch), n);
-        if (!resting)
+    delaySamples (block, numChannels);
+    if (!resting)
+        for (int ch = 0; ch < numChannels; ++ch)
             kavec::multiply (block.getChannelPointer ((size_t) ch), gain, block.getChannelPointer ((size_t) ch), n);
-    }
 
     writeIndex = (writeIndex + n) & indexMask;
 }

@@ -59,8 +59,8 @@ private:
     /** True if every sample of the first numChannels channels lies within -limit..limit. */
     static bool peakWithin (const juce::dsp::AudioBlock<float>& block, int numChannels, int n, float limit) noexcept;
 
-    /** Puts n samples through the look-ahead line of one channel, in place. */
-    void delaySamples (float* line, float* data, int n) noexcept;
+    /** Puts the block's first numChannels channels through the look-ahead line, in place. */
+    void delaySamples (const juce::dsp::AudioBlock<float>& block, int numChannels) noexcept;
 
     static constexpr float lookAheadSeconds = 0.003f;
     static constexpr float attackSeconds = 0.003f;

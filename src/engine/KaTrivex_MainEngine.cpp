@@ -17,6 +17,25 @@ float nextBlockValue (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Line
     return ramp.getNextValue();
 }
 
+/** block.multiplyBy (gain), a stereo pair in one loop. */
+void scaleBlock (const juce::dsp::AudioBlock<float>& block, float gain) noexcept
+{
+    const auto n = block.getNumSamples();
+    if (block.getNumChannels() != 2)
+    {
+        block.multiplyBy (gain);
+        return;
+    }
+
+    float* left = block.getChannelPointer (0);
+    float* right = block.getChannelPointer (1);
+    for (size_t i = 0; i < n; ++i)
+    {
+        left[i] *= gain;
+        right[i] *= gain;
+    }
+}
+
 void setTargetFromAtomic (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp, const std::atomic<float>& target) noexcept
 {
     const float value = target.load (std::memory_order_relaxed);
@@ -636,7 +655,7 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
 
     processAmpPan (context, modBuffer, n);
 
-    block.multiplyBy (fixedGain);
+    scaleBlock (block, fixedGain);
 
     if (fxResetPending.exchange (false))
     {
@@ -646,8 +665,9 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     }
 
     const int first = fxRoute.load() == 0 ? 0 : 1;
-    fxSlots[first]->process (context, n);
-    fxSlots[1 - first]->process (context, n);
+    for (auto* slot : { fxSlots[first], fxSlots[1 - first] })
+        if (!slot->isResting()) // without the call
+            slot->process (context, n);
 
     applyLevel (outputGain, outputLevelDb.load(), outputGainDb, context);
 

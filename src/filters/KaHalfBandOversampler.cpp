@@ -85,6 +85,92 @@ inline float allpass (float a, float& state, float input) noexcept
 }
 } // namespace
 
+#if JUCE_USE_SSE_INTRINSICS
+// Stage counts of -1 are read from the path at run time.
+template <int fixedCommon, int fixedExtra>
+void KaHalfBandOversampler::upLanes (Path& path, const float* left, const float* right, float* outLeft, float* outRight, size_t numSamples, float inputScale) noexcept
+{
+    const int common = fixedCommon >= 0 ? fixedCommon : path.common;
+    const int direct = fixedCommon >= 0 ? fixedCommon + fixedExtra : path.direct;
+
+    __m128 state[maxStages], coefficient[maxStages];
+    for (int n = 0; n < direct; ++n)
+    {
+        state[n] = _mm_load_ps (path.state[n]);
+        coefficient[n] = _mm_load_ps (path.coefficients[n]);
+    }
+
+    const __m128 scale = _mm_set1_ps (inputScale);
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const __m128 pair = _mm_mul_ps (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)), scale);
+        __m128 x = _mm_movelh_ps (pair, pair);
+        for (int n = 0; n < common; ++n)
+        {
+            const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+            state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+            x = y;
+        }
+        for (int n = common; n < direct; ++n)
+        {
+            const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+            state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+            x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0)); // the delayed lanes skip it
+        }
+        // Lanes 0, 2 are the left output pair, 1, 3 the right.
+        const __m128 pairs = _mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 1, 2, 0));
+        _mm_storel_pi (reinterpret_cast<__m64*> (outLeft + 2 * i), pairs);
+        _mm_storeh_pi (reinterpret_cast<__m64*> (outRight + 2 * i), pairs);
+    }
+
+    for (int n = 0; n < direct; ++n)
+        _mm_store_ps (path.state[n], snapLanes (state[n]));
+}
+
+template <int fixedCommon, int fixedExtra>
+void KaHalfBandOversampler::downLanes (Path& path, float* lastDelayed, const float* inLeft, const float* inRight, float* left, float* right, size_t numSamples, float half) noexcept
+{
+    const int common = fixedCommon >= 0 ? fixedCommon : path.common;
+    const int direct = fixedCommon >= 0 ? fixedCommon + fixedExtra : path.direct;
+
+    __m128 state[maxStages], coefficient[maxStages];
+    for (int n = 0; n < direct; ++n)
+    {
+        state[n] = _mm_load_ps (path.state[n]);
+        coefficient[n] = _mm_load_ps (path.coefficients[n]);
+    }
+
+    const __m128 halfLanes = _mm_set1_ps (half);
+    __m128 delay = _mm_load_ps (lastDelayed); // lanes 0, 1: each channel's last delayed output
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const __m128 l = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inLeft + 2 * i));
+        const __m128 r = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inRight + 2 * i));
+        __m128 x = _mm_unpacklo_ps (l, r);
+        for (int n = 0; n < common; ++n)
+        {
+            const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+            state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+            x = y;
+        }
+        for (int n = common; n < direct; ++n)
+        {
+            const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+            state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+            x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0));
+        }
+        const __m128 out = _mm_mul_ps (_mm_add_ps (delay, x), halfLanes);
+        _mm_store_ss (left + i, out);
+        _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        delay = _mm_movehl_ps (x, x);
+    }
+
+    _mm_store_ps (lastDelayed, delay);
+    for (int n = 0; n < direct; ++n)
+        _mm_store_ps (path.state[n], snapLanes (state[n]));
+}
+#endif
+
 juce::dsp::AudioBlock<float> KaHalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& inputBlock, float inputScale) noexcept
 {
     if (!own)
@@ -107,40 +193,13 @@ juce::dsp::AudioBlock<float> KaHalfBandOversampler::processSamplesUp (const juce
         float* outLeft = buffer.getWritePointer (0);
         float* outRight = buffer.getWritePointer (1);
 
-        __m128 state[maxStages], coefficient[maxStages];
-        for (int n = 0; n < up.direct; ++n)
-        {
-            state[n] = _mm_load_ps (up.state[n]);
-            coefficient[n] = _mm_load_ps (up.coefficients[n]);
-        }
-
-        const __m128 scale = _mm_set1_ps (inputScale);
-        alignas (16) float lanes[4];
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            const __m128 pair = _mm_mul_ps (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)), scale);
-            __m128 x = _mm_movelh_ps (pair, pair);
-            for (int n = 0; n < up.common; ++n)
-            {
-                const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
-                state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
-                x = y;
-            }
-            for (int n = up.common; n < up.direct; ++n)
-            {
-                const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
-                state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
-                x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0)); // the delayed lanes skip it
-            }
-            _mm_store_ps (lanes, x);
-            outLeft[2 * i] = lanes[0];
-            outRight[2 * i] = lanes[1];
-            outLeft[2 * i + 1] = lanes[2];
-            outRight[2 * i + 1] = lanes[3];
-        }
-
-        for (int n = 0; n < up.direct; ++n)
-            _mm_store_ps (up.state[n], snapLanes (state[n]));
+        // The design's stage counts as constants, so the stages unroll and their states stay in registers.
+        if (up.common == 2 && up.extra == 1)
+            upLanes<2, 1> (up, left, right, outLeft, outRight, numSamples, inputScale);
+        else if (up.common == 3 && up.extra == 1)
+            upLanes<3, 1> (up, left, right, outLeft, outRight, numSamples, inputScale);
+        else
+            upLanes<-1, -1> (up, left, right, outLeft, outRight, numSamples, inputScale);
         return juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, numSamples * 2);
     }
     else
@@ -193,42 +252,12 @@ void KaHalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& ou
         float* left = outputBlock.getChannelPointer (0);
         float* right = outputBlock.getChannelPointer (1);
 
-        __m128 state[maxStages], coefficient[maxStages];
-        for (int n = 0; n < down.direct; ++n)
-        {
-            state[n] = _mm_load_ps (down.state[n]);
-            coefficient[n] = _mm_load_ps (down.coefficients[n]);
-        }
-
-        const __m128 halfLanes = _mm_set1_ps (half);
-        __m128 delay = _mm_load_ps (downDelay); // lanes 0, 1: each channel's last delayed output
-        alignas (16) float lanes[4];
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            const __m128 l = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inLeft + 2 * i));
-            const __m128 r = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inRight + 2 * i));
-            __m128 x = _mm_unpacklo_ps (l, r);
-            for (int n = 0; n < down.common; ++n)
-            {
-                const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
-                state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
-                x = y;
-            }
-            for (int n = down.common; n < down.direct; ++n)
-            {
-                const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
-                state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
-                x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0));
-            }
-            _mm_store_ps (lanes, _mm_mul_ps (_mm_add_ps (delay, x), halfLanes));
-            left[i] = lanes[0];
-            right[i] = lanes[1];
-            delay = _mm_movehl_ps (x, x);
-        }
-
-        _mm_store_ps (downDelay, delay);
-        for (int n = 0; n < down.direct; ++n)
-            _mm_store_ps (down.state[n], snapLanes (state[n]));
+        if (down.common == 2 && down.extra == 0)
+            downLanes<2, 0> (down, downDelay, inLeft, inRight, left, right, numSamples, half);
+        else if (down.common == 3 && down.extra == 0)
+            downLanes<3, 0> (down, downDelay, inLeft, inRight, left, right, numSamples, half);
+        else
+            downLanes<-1, -1> (down, downDelay, inLeft, inRight, left, right, numSamples, half);
         return;
     }
     else

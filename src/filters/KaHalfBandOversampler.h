@@ -49,6 +49,12 @@ private:
 
     void snap (Path& path) noexcept;
 
+    template <int fixedCommon, int fixedExtra>
+    static void upLanes (Path& path, const float* left, const float* right, float* outLeft, float* outRight, size_t numSamples, float inputScale) noexcept;
+
+    template <int fixedCommon, int fixedExtra>
+    static void downLanes (Path& path, float* lastDelayed, const float* inLeft, const float* inRight, float* left, float* right, size_t numSamples, float half) noexcept;
+
     std::unique_ptr<juce::dsp::Oversampling<float>> general;
     const bool own;
     const int numChannels;

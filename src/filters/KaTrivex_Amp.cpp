@@ -197,8 +197,13 @@ void KaTrivex_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
             panRight = panLaw.processSample (p);
             pannedAt = p;
         }
-        kavec::multiplyByScalar (left, panLeft, left, numSamples);
-        kavec::multiplyByScalar (right, panRight, right, numSamples);
+        // Both channels in one loop: the same products, one loop's overhead.
+        const float gainLeft = panLeft, gainRight = panRight;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] *= gainLeft;
+            right[i] *= gainRight;
+        }
     }
 }
 

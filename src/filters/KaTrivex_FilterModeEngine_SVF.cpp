@@ -30,10 +30,7 @@ enum Param
 constexpr const char* paramIdList[] = { "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset", "svf_drive_prepost", "svf_cf_smth", "svf_offset_range", "svf_ftype" };
 static_assert (std::size (paramIdList) == numParams && offsetParam + 1 == Engine::numTargets);
 
-float firstSampleIfActive (const KaTrivex_FilterMode_Base::ModTarget& target, const float* channel) noexcept
-{
-    return target.active.load (relaxed) && channel != nullptr ? channel[0] : 0.0f;
-}
+
 } // namespace
 
 KaTrivex_FilterModeEngine_SVF::KaTrivex_FilterModeEngine_SVF()
@@ -143,6 +140,14 @@ void KaTrivex_FilterModeEngine_SVF::setModTargetBuffers (float* const* channels,
         kavec::clear (channels[ch], numSamples);
 }
 
+float KaTrivex_FilterModeEngine_SVF::firstSampleIfActive (int target) const noexcept
+{
+    if (!targets[(size_t) target].active.load (relaxed))
+        return 0.0f; // the channel is not looked up for an idle target
+    const float* channel = targetChannel (target);
+    return channel != nullptr ? channel[0] : 0.0f;
+}
+
 int KaTrivex_FilterModeEngine_SVF::getLatencySamples() noexcept
 {
     return oversampler != nullptr ? (int) oversampler->getLatencyInSamples() : 0;
@@ -172,7 +177,7 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
     auto up = oversampler->processSamplesUp (block, 0.5f);
     juce::dsp::ProcessContextReplacing<float> upContext (up);
 
-    driveRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, drive.load (relaxed) + firstSampleIfActive (targets[driveTarget], targetChannel (driveTarget))));
+    driveRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, drive.load (relaxed) + firstSampleIfActive (driveTarget)));
     const float w = driveRamp.getNextValue();
     const float amount = 29.0f * w * w + 1.0f;
     const bool post = drivePost.load (relaxed);
@@ -180,13 +185,13 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
     if (!post)
         processDriveStage (shaper, upContext, amount, driveNorm);
 
-    resonanceRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, resonance.load (relaxed) + firstSampleIfActive (targets[resonanceTarget], targetChannel (resonanceTarget))));
-    modeRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, mode.load (relaxed) + firstSampleIfActive (targets[modeTarget], targetChannel (modeTarget))));
+    resonanceRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, resonance.load (relaxed) + firstSampleIfActive (resonanceTarget)));
+    modeRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, mode.load (relaxed) + firstSampleIfActive (modeTarget)));
     const float r = juce::jlimit (0.0f, 1.0f, resonanceRamp.getNextValue());
     const float m = juce::jlimit (0.0f, 1.0f, modeRamp.getNextValue());
 
     const float range = offsetRange.load (relaxed);
-    const float u = juce::jlimit (0.0f, 1.0f, offset.load (relaxed) + firstSampleIfActive (targets[offsetTarget], targetChannel (offsetTarget)));
+    const float u = juce::jlimit (0.0f, 1.0f, offset.load (relaxed) + firstSampleIfActive (offsetTarget));
     offsetRamp.setTargetValue (range * (2.0f * u - 1.0f));
     const float o = juce::jlimit (-range, range, offsetRamp.getNextValue());
 

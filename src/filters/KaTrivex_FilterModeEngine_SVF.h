@@ -46,6 +46,9 @@ public:
     KaDriveShaper shaper = &kaFastSineShaper;
 
 private:
+    /** The first sample of an active target's modulation, 0 for an idle one. */
+    [[nodiscard]] float firstSampleIfActive (int target) const noexcept;
+
     std::unique_ptr<KaSVF_Engine> core0;
     std::unique_ptr<KaSVF_Engine2> core1;
 

@@ -39,13 +39,14 @@ void KaTrivex_FilterMode_Base::applyDepth (int depth, float value, ModTarget* ta
         targets[depth / 2].setDepth (depth % 2, 2.0f * value - 1.0f);
 }
 
-void KaTrivex_FilterMode_Base::renderTargets (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept
+void KaTrivex_FilterMode_Base::renderTargetChannels (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept
 {
     const int numChannels = juce::jmin (numTargets, (int) targetBlock.getNumChannels());
     const int length = (int) targetBlock.getNumSamples();
     const int n = juce::jmin (numSamples, length, modBuffer.getNumSamples());
 
     const bool haveModulation = modBuffer.getNumChannels() >= 2;
+    bool allClear = numChannels <= maxClearTargets;
     for (int t = 0; t < numChannels; ++t)
     {
         const bool known = t < maxClearTargets;
@@ -64,6 +65,7 @@ void KaTrivex_FilterMode_Base::renderTargets (const juce::AudioBuffer<float>& mo
                                targets[t].depth2.load (std::memory_order_relaxed));
             if (known)
                 clearTargets[(size_t) t] = false;
+            allClear = false;
         }
         else
         {
@@ -72,5 +74,6 @@ void KaTrivex_FilterMode_Base::renderTargets (const juce::AudioBuffer<float>& mo
                 clearTargets[(size_t) t] = true;
         }
     }
+    everyTargetClear = allClear;
 }
 

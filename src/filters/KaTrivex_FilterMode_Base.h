@@ -68,7 +68,11 @@ public:
 
     /** Forgets which target channels are known to hold zeros: someone else may have written them
         (the engines share one target buffer) or they were replaced. Audio thread or preparation. */
-    void forgetClearTargets() noexcept { clearTargets.fill (false); }
+    void forgetClearTargets() noexcept
+    {
+        clearTargets.fill (false);
+        everyTargetClear = false;
+    }
 
     /** Oversampling ratio as a power of two (1 means 2x); set by the engine right after construction. */
     int oversamplingFactor = 1;
@@ -83,7 +87,13 @@ protected:
     static void applyDepth (int depth, float value, ModTarget* targets, int numTargets) noexcept;
 
     /** The common `renderModulation`: active targets get `computeModulation`, inactive ones zeros. */
-    void renderTargets (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept;
+    void renderTargets (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept
+    {
+        // The usual block, nothing modulated and every target already holding zeros, costs no call.
+        if (everyTargetClear && !anyActive (targets, numTargets))
+            return;
+        renderTargetChannels (modBuffer, numSamples, targets, numTargets);
+    }
 
     /** Channel t of the target buffer (nullptr before one was handed over). */
     [[nodiscard]] const float* targetChannel (int t) const noexcept
@@ -98,8 +108,21 @@ protected:
 private:
     static constexpr int maxClearTargets = 16;
 
+    static bool anyActive (const ModTarget* targets, int numTargets) noexcept
+    {
+        for (int t = 0; t < numTargets; ++t)
+            if (targets[t].active.load (std::memory_order_relaxed))
+                return true;
+        return false;
+    }
+
+    void renderTargetChannels (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept;
+
     /** Target channels that hold zeros over their whole length since this engine last cleared them. */
     std::array<bool, maxClearTargets> clearTargets{};
+
+    /** Every target channel is known to hold zeros. */
+    bool everyTargetClear = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaTrivex_FilterMode_Base)
 };

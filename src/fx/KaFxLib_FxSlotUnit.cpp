@@ -226,14 +226,8 @@ void KaFxLib_FxSlotUnit::process (const juce::dsp::ProcessContextReplacing<float
 {
     juce::ignoreUnused (numSamples);
 
-    if (!isPrepared.load())
-        return;
-
-    // Off, settled and passing blocks untouched, with nothing waiting to be taken over: the block
-    // stays as it is, and the units hear the tempo when they next run.
-    if (!runningOn && !onOffRamp.isSmoothing() && !typeFadeRamp.isSmoothing() && lastOutputGain == 1.0f && pendingType < 0
-        && !isOn.load (std::memory_order_relaxed) && typeRequest.load (std::memory_order_relaxed) < 0
-        && !mixPending.load (std::memory_order_relaxed) && !unitResetPending.load (std::memory_order_relaxed))
+    // A resting slot leaves the block as it is; the units hear the tempo when they next run.
+    if (isResting() || !isPrepared.load())
         return;
 
     if (auto* head = getPlayHead())

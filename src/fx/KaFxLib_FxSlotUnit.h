@@ -49,6 +49,15 @@ public:
         "fx1_b1".."fx1_b4", or the "fx2_" ones) in range units; anything else is ignored. Any thread. */
     void parameterChanged (const juce::String& id, float value) override;
 
+    /** Off, settled and passing blocks untouched, with nothing waiting to be taken over: `process`
+        would leave the block as it is. Audio thread. */
+    [[nodiscard]] bool isResting() const noexcept
+    {
+        return !runningOn && !onOffRamp.isSmoothing() && !typeFadeRamp.isSmoothing() && lastOutputGain == 1.0f && pendingType < 0
+               && !isOn.load (std::memory_order_relaxed) && typeRequest.load (std::memory_order_relaxed) < 0
+               && !mixPending.load (std::memory_order_relaxed) && !unitResetPending.load (std::memory_order_relaxed);
+    }
+
     /** At transport start: while on, zeroes the shared delay memory for the delay and modulation
         types (0..6) or resets the reverb (11). Audio thread, allocation-free. */
     void clearTails() noexcept;

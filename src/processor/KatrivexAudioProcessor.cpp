@@ -5,6 +5,10 @@
 #include "filters/KaTrivex_FilterModeFactory.h"
 #include "platform/KaVectorOps.h"
 
+#if JUCE_USE_SSE_INTRINSICS
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 constexpr int numAnalysisChannels = 4;
@@ -23,14 +27,45 @@ bool isHostWithDelayedTransport()
     recursive filters, delay lines and reverb memories ringing at the output clip for many seconds. */
 constexpr float inputBound = 1.0e5f;
 
-void replaceNonFinite (float* samples, int numSamples) noexcept
+inline float finiteInput (float x) noexcept
 {
     // x - x is 0 exactly for finite x and NaN otherwise; written without branches so it vectorises.
+    const float bounded = std::min (std::max (x, -inputBound), inputBound);
+    return x - x == 0.0f ? bounded : 0.0f;
+}
+
+void replaceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = finiteInput (samples[i]);
+}
+
+/** replaceNonFinite on a stereo pair in one loop, each result also left in its channel's `copy`. */
+void replaceNonFinite (float* left, float* right, float* __restrict copyLeft, float* __restrict copyRight, int numSamples) noexcept
+{
     for (int i = 0; i < numSamples; ++i)
     {
-        const float x = samples[i];
-        const float bounded = std::min (std::max (x, -inputBound), inputBound);
-        samples[i] = x - x == 0.0f ? bounded : 0.0f;
+        copyLeft[i] = left[i] = finiteInput (left[i]);
+        copyRight[i] = right[i] = finiteInput (right[i]);
+    }
+}
+
+/** The output clip, both channels of a pair in one loop (the same min, then max, as JUCE's clip). */
+void clipPair (float* left, float* right, int numSamples) noexcept
+{
+    int i = 0;
+#if JUCE_USE_SSE_INTRINSICS
+    const __m128 high = _mm_set1_ps (outputClip), low = _mm_set1_ps (-outputClip);
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        _mm_storeu_ps (left + i, _mm_max_ps (_mm_min_ps (_mm_loadu_ps (left + i), high), low));
+        _mm_storeu_ps (right + i, _mm_max_ps (_mm_min_ps (_mm_loadu_ps (right + i), high), low));
+    }
+#endif
+    for (; i < numSamples; ++i)
+    {
+        left[i] = juce::jmax (juce::jmin (left[i], outputClip), -outputClip);
+        right[i] = juce::jmax (juce::jmin (right[i], outputClip), -outputClip);
     }
 }
 } // namespace
@@ -249,10 +284,28 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     // A NaN or infinity from the host would stay in every recursive filter, delay and reverb
     // memory for good; it becomes silence before anything keeps it, and huge values are bounded.
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        replaceNonFinite (buffer.getWritePointer (ch), n);
-
-    pushBypassHistory (buffer, juce::jmin (n, bypassHistory.getNumSamples()));
+    // The bypass history takes the result in the same pass.
+    const int historySize = bypassHistory.getNumSamples();
+    if (buffer.getNumChannels() >= 2 && n <= historySize)
+    {
+        const int first = juce::jmin (n, historySize - bypassWritePosition);
+        float* left = buffer.getWritePointer (0);
+        float* right = buffer.getWritePointer (1);
+        float* historyLeft = bypassHistory.getWritePointer (0);
+        float* historyRight = bypassHistory.getWritePointer (1);
+        replaceNonFinite (left, right, historyLeft + bypassWritePosition, historyRight + bypassWritePosition, first);
+        if (n > first)
+            replaceNonFinite (left + first, right + first, historyLeft, historyRight, n - first);
+        for (int ch = 2; ch < buffer.getNumChannels(); ++ch)
+            replaceNonFinite (buffer.getWritePointer (ch), n);
+        bypassWritePosition = (bypassWritePosition + n) & (historySize - 1);
+    }
+    else
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            replaceNonFinite (buffer.getWritePointer (ch), n);
+        pushBypassHistory (buffer, juce::jmin (n, historySize));
+    }
 
     takeOverEngineLatency();
 
@@ -280,7 +333,13 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         meterSnapshotRequested.store (false, std::memory_order_release);
     }
 
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    int ch = 0;
+    if (buffer.getNumChannels() >= 2)
+    {
+        clipPair (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
+        ch = 2;
+    }
+    for (; ch < buffer.getNumChannels(); ++ch)
         kavec::clip (buffer.getReadPointer (ch), -outputClip, outputClip, buffer.getWritePointer (ch), n);
 }
 
