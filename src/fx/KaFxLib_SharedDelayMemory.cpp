@@ -3,6 +3,37 @@
 #include <new>
 #include <vector>
 
+#if JUCE_USE_SSE_INTRINSICS
+ #include <immintrin.h>
+#endif
+
+namespace
+{
+// Zeros stored past the caches: memory cleared for a unit that is not running yet would otherwise
+// push the running chain's own data out of them.
+void streamZeros (float* dest, int num) noexcept
+{
+#if JUCE_USE_SSE_INTRINSICS
+    while (num > 0 && (reinterpret_cast<std::uintptr_t> (dest) & 15) != 0)
+        *dest++ = 0.0f, --num;
+
+    const __m128 zero = _mm_setzero_ps();
+    for (; num >= 16; num -= 16, dest += 16)
+    {
+        _mm_stream_ps (dest, zero);
+        _mm_stream_ps (dest + 4, zero);
+        _mm_stream_ps (dest + 8, zero);
+        _mm_stream_ps (dest + 12, zero);
+    }
+    for (; num >= 4; num -= 4, dest += 4)
+        _mm_stream_ps (dest, zero);
+    _mm_sfence();
+#endif
+    for (; num > 0; --num)
+        *dest++ = 0.0f;
+}
+} // namespace
+
 void KaFxLib_SharedDelayMemory::setSize (float workingRate, int numChannels)
 {
     numChannels = juce::jmax (1, numChannels);
@@ -34,7 +65,9 @@ void KaFxLib_SharedDelayMemory::setSize (float workingRate, int numChannels)
         reverseMemory.setDataToReferTo (reversePointers.data(), numChannels, reverseLength);
         return; // fresh pages are zero
     }
-    clearAll();
+
+    // Zeroed by giving the pages back, so a preparation leaves untouched what no unit has written.
+    storage.discard();
 }
 
 void KaFxLib_SharedDelayMemory::makeDelayView (juce::AudioBuffer<float>& view, int length)
@@ -54,10 +87,10 @@ void KaFxLib_SharedDelayMemory::clear (int delayLength, int reverseLength) noexc
     reverseLength = juce::jlimit (0, getReverseLength(), reverseLength);
 
     for (int ch = 0; ch < delayMemory.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::clear (delayMemory.getWritePointer (ch), delayLength);
+        streamZeros (delayMemory.getWritePointer (ch), delayLength);
 
     for (int ch = 0; ch < reverseMemory.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::clear (reverseMemory.getWritePointer (ch), reverseLength);
+        streamZeros (reverseMemory.getWritePointer (ch), reverseLength);
 }
 
 void KaFxLib_SharedDelayMemory::clearRange (bool reverse, int from, int to) noexcept
@@ -66,7 +99,7 @@ void KaFxLib_SharedDelayMemory::clearRange (bool reverse, int from, int to) noex
     from = juce::jlimit (0, memory.getNumSamples(), from);
     to = juce::jlimit (from, memory.getNumSamples(), to);
     for (int ch = 0; ch < memory.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::clear (memory.getWritePointer (ch) + from, to - from);
+        streamZeros (memory.getWritePointer (ch) + from, to - from);
 }
 
 int KaFxLib_SharedDelayMemory::delayUse (int type, float workingRate) noexcept

@@ -14,7 +14,7 @@ class KaFxLib_SharedDelayMemory
 public:
     KaFxLib_SharedDelayMemory() = default;
 
-    /** Sizes both memories for `workingRate` and `numChannels` and zeroes what the units can reach; a
+    /** Sizes both memories for `workingRate` and `numChannels`, all zero and none of it resident; a
         resize to the same size keeps the allocation. Construction or host preparation only. */
     void setSize (float workingRate, int numChannels);
 
