@@ -3,37 +3,6 @@
 #include <new>
 #include <vector>
 
-#if JUCE_USE_SSE_INTRINSICS
- #include <immintrin.h>
-#endif
-
-namespace
-{
-// Zeros stored past the caches: memory cleared for a unit that is not running yet would otherwise
-// push the running chain's own data out of them.
-void streamZeros (float* dest, int num) noexcept
-{
-#if JUCE_USE_SSE_INTRINSICS
-    while (num > 0 && (reinterpret_cast<std::uintptr_t> (dest) & 15) != 0)
-        *dest++ = 0.0f, --num;
-
-    const __m128 zero = _mm_setzero_ps();
-    for (; num >= 16; num -= 16, dest += 16)
-    {
-        _mm_stream_ps (dest, zero);
-        _mm_stream_ps (dest + 4, zero);
-        _mm_stream_ps (dest + 8, zero);
-        _mm_stream_ps (dest + 12, zero);
-    }
-    for (; num >= 4; num -= 4, dest += 4)
-        _mm_stream_ps (dest, zero);
-    _mm_sfence();
-#endif
-    for (; num > 0; --num)
-        *dest++ = 0.0f;
-}
-} // namespace
-
 void KaFxLib_SharedDelayMemory::setSize (float workingRate, int numChannels)
 {
     numChannels = juce::jmax (1, numChannels);
@@ -87,10 +56,10 @@ void KaFxLib_SharedDelayMemory::clear (int delayLength, int reverseLength) noexc
     reverseLength = juce::jlimit (0, getReverseLength(), reverseLength);
 
     for (int ch = 0; ch < delayMemory.getNumChannels(); ++ch)
-        streamZeros (delayMemory.getWritePointer (ch), delayLength);
+        juce::FloatVectorOperations::clear (delayMemory.getWritePointer (ch), delayLength);
 
     for (int ch = 0; ch < reverseMemory.getNumChannels(); ++ch)
-        streamZeros (reverseMemory.getWritePointer (ch), reverseLength);
+        juce::FloatVectorOperations::clear (reverseMemory.getWritePointer (ch), reverseLength);
 }
 
 void KaFxLib_SharedDelayMemory::clearRange (bool reverse, int from, int to) noexcept
@@ -99,7 +68,7 @@ void KaFxLib_SharedDelayMemory::clearRange (bool reverse, int from, int to) noex
     from = juce::jlimit (0, memory.getNumSamples(), from);
     to = juce::jlimit (from, memory.getNumSamples(), to);
     for (int ch = 0; ch < memory.getNumChannels(); ++ch)
-        streamZeros (memory.getWritePointer (ch) + from, to - from);
+        juce::FloatVectorOperations::clear (memory.getWritePointer (ch) + from, to - from);
 }
 
 int KaFxLib_SharedDelayMemory::delayUse (int type, float workingRate) noexcept
