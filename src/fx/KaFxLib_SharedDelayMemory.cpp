@@ -8,7 +8,6 @@ void KaFxLib_SharedDelayMemory::setSize (float workingRate, int numChannels)
     numChannels = juce::jmax (1, numChannels);
     const int delayLength = (int) (15.0f * workingRate);
     const int reverseLength = (int) (4.5f * workingRate);
-    reachableLength = delayRingLength (workingRate);
 
     if (numChannels != getNumChannels() || delayLength != getDelayLength() || reverseLength != getReverseLength()
         || storage.getData() == nullptr)

@@ -32,9 +32,6 @@ public:
         `delayMemory`. Allocation-free, audio thread. */
     void clearRange (bool reverse, int from, int to) noexcept;
 
-    /** Zeroes both memories as far as any unit can read them (everything beyond is never written). */
-    void clearAll() noexcept { clear (reachableLength, reachableLength); }
-
     /** Samples per channel of `delayMemory` that effect type 0..17 reads and writes at `workingRate`:
         trunc (3 r) + 1 for the delays (0..3), trunc (0.2 r) + 1 for chorus, flanger and comb (4..6), else 0. */
     [[nodiscard]] static int delayUse (int type, float workingRate) noexcept;
@@ -59,7 +56,6 @@ public:
 private:
     KaReservedMemory storage;
     juce::AudioBuffer<float> delayMemory, reverseMemory; // views into `storage`
-    int reachableLength = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaFxLib_SharedDelayMemory)
 };
