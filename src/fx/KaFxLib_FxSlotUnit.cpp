@@ -98,7 +98,7 @@ void KaFxLib_FxSlotUnit::prepare (juce::dsp::ProcessSpec spec)
     for (auto* unit : units)
         unit->lendSharedMemory (sharedMemory, workingRate);
     dirtyDelayLength = dirtyReverseLength = 0;
-    holdingForClear = false;
+    holdingForClear = unitStarted = false;
 
     dryBlock = juce::dsp::AudioBlock<float> (dryStorage, 2, (size_t) blockSize);
     dryBlock.clear();
@@ -217,6 +217,7 @@ void KaFxLib_FxSlotUnit::carryOutTypeChange() noexcept
     runningType = pendingType;
     pendingType = -1;
     typeChanged = true;
+    unitStarted = false;
     typeFadeRamp.setCurrentAndTargetValue (0.0f);
     typeFadeRamp.setTargetValue (1.0f);
     lastInputFade = 0.0f;
@@ -273,8 +274,12 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
             // A delay or modulation unit starts on memory that reads as silence. What earlier units
             // wrote is cleared a share per block rather than all at once (9 MB at 192 kHz), and the
             // slot stays as silent as at the end of the fade-out meanwhile.
-            if (type <= lastMemoryType && runningOn && !clearShare (type, clearSamplesPerFrame * (int) length))
+            if (type <= lastMemoryType && runningOn && memoryLeftFor (type) > 0)
             {
+                clearShare (type, clearSamplesPerFrame * (int) length);
+                if (memoryLeftFor (type) == 0)
+                    startUnit (type); // in this silent block, so that the unit's first one carries no resets
+
                 holdingForClear = true;
                 block.clear();
                 lastOutputGain = 0.0f;
@@ -284,10 +289,8 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
 
             holdingForClear = false;
             typeChanged = false;
-            reset();
-            if (type <= lastMemoryType && runningOn)
-                units[type]->sharedMemoryCleared();
-            units[type]->reset();
+            if (!unitStarted)
+                startUnit (type);
         }
 
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
@@ -316,7 +319,7 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
         units[type]->process ({ unitContext, inputGain, outputGain, wetRamp, dryRamp, filterChainA, filterChainB, channelFilters, shaper, dryBlock });
 
         dirtyDelayLength = juce::jmax (dirtyDelayLength, KaFxLib_SharedDelayMemory::delayUse (type, workingRate));
-        dirtyReverseLength = juce::jmax (dirtyReverseLength, KaFxLib_SharedDelayMemory::reverseUse (type, workingRate));
+        dirtyReverseLength = juce::jmax (dirtyReverseLength, juce::jmin (KaFxLib_SharedDelayMemory::reverseUse (type, workingRate), units[type]->getReverseMemoryReach()));
 
         float gain = onOffRamp.isSmoothing() ? onOffRamp.getNextValue() : onOffRamp.getCurrentValue();
         if (fadingOutForType)
@@ -379,11 +382,19 @@ void KaFxLib_FxSlotUnit::rampBlock (juce::dsp::AudioBlock<float> block, float fr
     }
 }
 
+void KaFxLib_FxSlotUnit::startUnit (int type) noexcept
+{
+    reset();
+    if (type <= lastMemoryType && runningOn)
+        units[type]->sharedMemoryCleared();
+    units[type]->reset();
+    unitStarted = true;
+}
+
 void KaFxLib_FxSlotUnit::clearMemoryFor (int type) noexcept
 {
     // Everything beyond what has run since the last clear is still zero, so only that part is cleared.
-    sharedMemory.clear (juce::jmax (dirtyDelayLength, KaFxLib_SharedDelayMemory::delayUse (type, workingRate)),
-                        juce::jmax (dirtyReverseLength, KaFxLib_SharedDelayMemory::reverseUse (type, workingRate)));
+    sharedMemory.clear (dirtyDelayLength, dirtyReverseLength);
     dirtyDelayLength = dirtyReverseLength = 0;
     units[type]->sharedMemoryCleared();
 }
@@ -395,11 +406,8 @@ int KaFxLib_FxSlotUnit::memoryLeftFor (int type) const noexcept
            + (KaFxLib_SharedDelayMemory::reverseUse (type, workingRate) > 0 ? dirtyReverseLength : 0);
 }
 
-bool KaFxLib_FxSlotUnit::clearShare (int type, int budget) noexcept
+void KaFxLib_FxSlotUnit::clearShare (int type, int budget) noexcept
 {
-    if (memoryLeftFor (type) == 0)
-        return true;
-
     // From the top down, so that everything beyond the dirty lengths stays zero at every step.
     const int channels = juce::jmax (1, sharedMemory.getNumChannels());
     const bool reverseToo = KaFxLib_SharedDelayMemory::reverseUse (type, workingRate) > 0;
@@ -414,9 +422,6 @@ bool KaFxLib_FxSlotUnit::clearShare (int type, int budget) noexcept
         if (budget <= 0)
             break;
     }
-
-    // The unit starts with the next block, on memory that reads as zero wherever it reads.
-    return false;
 }
 
 void KaFxLib_FxSlotUnit::clearTailsFor (int type) noexcept

@@ -97,7 +97,8 @@ private:
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
     static void rampBlock (juce::dsp::AudioBlock<float> block, float from, float to) noexcept;
     void clearMemoryFor (int type) noexcept;
-    bool clearShare (int type, int budget) noexcept;
+    void clearShare (int type, int budget) noexcept;
+    void startUnit (int type) noexcept;
     [[nodiscard]] int memoryLeftFor (int type) const noexcept;
     void clearTailsFor (int type) noexcept;
 
@@ -129,6 +130,7 @@ private:
     bool processedLastBlock = false;
     int dirtyDelayLength = 0, dirtyReverseLength = 0; // beyond these the memories are zero
     bool holdingForClear = false;
+    bool unitStarted = false; // the selected unit's resets have run since it was selected
 
     juce::OwnedArray<kaFx_FxUnitBase> units;
 

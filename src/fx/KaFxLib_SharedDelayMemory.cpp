@@ -8,7 +8,6 @@ void KaFxLib_SharedDelayMemory::setSize (float workingRate, int numChannels)
     numChannels = juce::jmax (1, numChannels);
     const int delayLength = (int) (15.0f * workingRate);
     const int reverseLength = (int) (4.5f * workingRate);
-    reachableLength = delayRingLength (workingRate);
 
     if (numChannels != getNumChannels() || delayLength != getDelayLength() || reverseLength != getReverseLength()
         || storage.getData() == nullptr)
@@ -34,7 +33,9 @@ void KaFxLib_SharedDelayMemory::setSize (float workingRate, int numChannels)
         reverseMemory.setDataToReferTo (reversePointers.data(), numChannels, reverseLength);
         return; // fresh pages are zero
     }
-    clearAll();
+
+    // Zeroed by giving the pages back, so a preparation leaves untouched what no unit has written.
+    storage.discard();
 }
 
 void KaFxLib_SharedDelayMemory::makeDelayView (juce::AudioBuffer<float>& view, int length)

@@ -14,7 +14,7 @@ class KaFxLib_SharedDelayMemory
 public:
     KaFxLib_SharedDelayMemory() = default;
 
-    /** Sizes both memories for `workingRate` and `numChannels` and zeroes what the units can reach; a
+    /** Sizes both memories for `workingRate` and `numChannels`, all zero and none of it resident; a
         resize to the same size keeps the allocation. Construction or host preparation only. */
     void setSize (float workingRate, int numChannels);
 
@@ -31,9 +31,6 @@ public:
     /** Zeroes samples from..to - 1 (clamped) of every channel of `reverseMemory` if `reverse`, else of
         `delayMemory`. Allocation-free, audio thread. */
     void clearRange (bool reverse, int from, int to) noexcept;
-
-    /** Zeroes both memories as far as any unit can read them (everything beyond is never written). */
-    void clearAll() noexcept { clear (reachableLength, reachableLength); }
 
     /** Samples per channel of `delayMemory` that effect type 0..17 reads and writes at `workingRate`:
         trunc (3 r) + 1 for the delays (0..3), trunc (0.2 r) + 1 for chorus, flanger and comb (4..6), else 0. */
@@ -59,7 +56,6 @@ public:
 private:
     KaReservedMemory storage;
     juce::AudioBuffer<float> delayMemory, reverseMemory; // views into `storage`
-    int reachableLength = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaFxLib_SharedDelayMemory)
 };

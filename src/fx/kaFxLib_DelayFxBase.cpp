@@ -19,9 +19,6 @@ void kaFxLib_DelayFxBase::prepareLine (bool stereo, int length) noexcept
     const int ringSize = ring.getNumSamples();
     lineLength = juce::jlimit (0, juce::jmax (0, ringSize - 1), length);
 
-    for (int ch = 0; ch < ring.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::clear (ring.getWritePointer (ch), ringSize);
-
     for (int ch = 0; ch < 2; ++ch)
         ringData[ch] = ch < ring.getNumChannels() ? ring.getWritePointer (ch) : nullptr;
 

@@ -14,8 +14,8 @@ public:
     kaFxLib_DelayFxBase();
     ~kaFxLib_DelayFxBase() override;
 
-    /** Uses `length` samples of the ring (at most its size - 1), clears the ring and rewinds the
-        write positions of channel 0 and, when `stereo`, channel 1. */
+    /** Uses `length` samples of the ring (at most its size - 1) and rewinds the write positions of
+        channel 0 and, when `stereo`, channel 1. The ring is zeroed by its lender before every preparation. */
     virtual void prepareLine (bool stereo, int length) noexcept;
 
     /** All-pass fractional read `delaySamples` back from `writePosition` (the next sample to write):

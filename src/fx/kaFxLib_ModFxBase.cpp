@@ -38,10 +38,6 @@ void kaFxLib_ModFxBase::resetDelayLine (bool& stereo, int& size) noexcept
     for (auto& tap : tapInteger)
         tap = juce::jlimit (1, juce::jmax (1, delayLength - 2), tap);
 
-    // Written through raw pointers, so the buffer's own clear() cannot be trusted to know it is dirty.
-    for (int ch = 0; ch < delayView.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::clear (delayView.getWritePointer (ch), delayView.getNumSamples());
-
     for (int ch = 0; ch < 2; ++ch)
     {
         if (size > 0 && ch < delayView.getNumChannels() && (ch == 0 || stereo))

@@ -28,9 +28,9 @@ public:
         owned by someone else; never allocates sample memory. Preparation thread. */
     void attachDelayMemory (float* const* channels, int lengthSamples, int numChannels);
 
-    /** Ring of viewSize - 1 samples: zeroes the view and rewinds channel 0 (and 1 when `stereo`) so that
-        the first write lands on the view's last sample and the next on its first. The taps are pulled
-        inside the new ring. */
+    /** Ring of viewSize - 1 samples: rewinds channel 0 (and 1 when `stereo`) so that the first write
+        lands on the view's last sample and the next on its first. The taps are pulled inside the new
+        ring. The view is zeroed by its lender before every preparation. */
     virtual void resetDelayLine (bool& stereo, int& viewSize) noexcept;
 
     /** First-order all-pass read of the sample written `delay` samples before `writePos` (eta = 1)

@@ -93,15 +93,13 @@ void kaFxLib_MultiTypeDelay::prepare (juce::dsp::ProcessSpec spec)
     bandPassPosition.reset ((int) std::floor (0.00004 * sampleRate));
     timeChangeDip.reset ((int) std::floor (0.001 * sampleRate));
     reversePosition = silenceCount = 0; // counted in samples of the old rate
+    reverseReach = 0;
 
     if (mode == pingPongMode)
         bandPass.prepare (spec.sampleRate);
 
     prepareGlide (spec.sampleRate);
     prepareLine (spec.numChannels == 2, (int) (3.0f * sampleRate));
-
-    for (int ch = 0; ch < reverseRing.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::clear (reverseRing.getWritePointer (ch), reverseRing.getNumSamples());
 
     timeBlock.setSize (2, juce::jmax (1, (int) spec.maximumBlockSize));
 
@@ -138,6 +136,7 @@ void kaFxLib_MultiTypeDelay::reset() noexcept
 
 void kaFxLib_MultiTypeDelay::sharedMemoryCleared() noexcept
 {
+    reverseReach = 0;
     for (int ch = 0; ch < 2; ++ch)
     {
         readState[ch] = 0.0f;
@@ -483,6 +482,7 @@ void kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
 
     const int grain = juce::jlimit (1, juce::jmax (1, reverseRing.getNumSamples() - 1), (int) std::floor (time1.load() * sampleRate));
     const float inverse = 1.0f / (float) grain;
+    reverseReach = juce::jmax (reverseReach, grain + 1); // a grain writes and reads 0..G only
     const float* window = reverseWindow.getReadPointer (0);
 
     float* grainData[2] = { reverseRing.getWritePointer (0), numChannels > 1 ? reverseRing.getWritePointer (1) : nullptr };

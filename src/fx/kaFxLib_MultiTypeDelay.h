@@ -36,6 +36,9 @@ public:
     /** Multi-tap: the target gain of `tap` 0..3 on the left or right. */
     [[nodiscard]] float getTapGain (int tap, bool right) const noexcept;
 
+    /** Reverse: one past the furthest grain sample written since the reverse ring was last zeroed. */
+    [[nodiscard]] int getReverseMemoryReach() const noexcept override { return reverseReach; }
+
     /** Reverse: the place in the current grain, 0..G. */
     [[nodiscard]] int getReversePosition() const noexcept { return reversePosition; }
 
@@ -64,6 +67,7 @@ private:
 
     bool timesShared = false; // this block's time rows are equal, so the sides may share one derived read
     int reversePosition = 0;
+    int reverseReach = 0;
     int silenceCount = 0;
     KaFxLib_SmoothedBandPass bandPass;
     juce::AudioBuffer<float> reverseWindow;

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 class KaFxLib_SharedDelayMemory;
 
@@ -107,6 +108,11 @@ public:
     /** Told after the slot has zeroed the shared memory under the unit's views, so that the unit
         drops state that only made sense with the old content. Audio thread, allocation-free. */
     virtual void sharedMemoryCleared() noexcept {}
+
+    /** Samples per channel of the slot's reverse memory the unit may have written since it was last
+        zeroed under it (by a preparation or before `sharedMemoryCleared`); beyond them it is still
+        zero. A unit that does not know says all of it. */
+    [[nodiscard]] virtual int getReverseMemoryReach() const noexcept { return std::numeric_limits<int>::max(); }
 
     /** The two mixes over the loan's block, ramps and dry copy (in one pass while the ramps stand still). */
     void mixInDry (const kaFx_SlotLoan& loan) noexcept { finish (loan, false, false); }

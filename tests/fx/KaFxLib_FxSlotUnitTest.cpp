@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -465,6 +469,30 @@ TEST_F (SlotMemoryFixture, ClearTailsZeroesItOnlyWhileOnWithAMemoryType)
     EXPECT_FALSE (memoryIsZero()) << "types 7 and above leave it";
 }
 
+TEST_F (SlotMemoryFixture, TheNewUnitIsResetInTheLastWaitingBlockNotInItsFirst)
+{
+    runningSlot(); // type 0 runs, so its memory is in use
+    set ("typ", 1.0f);
+    const int before = unit (1).getResetCount();
+    int resetsWhileWaiting = -1, held = 0;
+    for (int b = 0; b < 2000; ++b)
+    {
+        runDcBlock();
+        if (!slot.isHoldingForClear())
+        {
+            if (held > 0)
+                break; // the new unit has run this block
+            continue;
+        }
+        ++held;
+        if (slot.getMemoryLeftToClear() == 0)
+            resetsWhileWaiting = unit (1).getResetCount() - before;
+    }
+    EXPECT_GT (held, 1);
+    EXPECT_EQ (resetsWhileWaiting, 1);
+    EXPECT_EQ (unit (1).getResetCount() - before, 1) << "not again when it starts";
+}
+
 TEST_F (SlotMemoryFixture, ClearTailsResetsTheReverbWhenOn)
 {
     set ("typ", 11.0f);
@@ -483,6 +511,93 @@ TEST_F (SlotMemoryFixture, ClearTailsResetsTheReverbWhenOn)
 
 namespace
 {
+bool anyPageResident (const juce::AudioBuffer<float>& memory)
+{
+    const auto page = (std::uintptr_t) ::sysconf (_SC_PAGESIZE);
+    for (int ch = 0; ch < memory.getNumChannels(); ++ch)
+    {
+        const auto start = reinterpret_cast<std::uintptr_t> (memory.getReadPointer (ch)) & ~(page - 1);
+        const auto end = reinterpret_cast<std::uintptr_t> (memory.getReadPointer (ch) + memory.getNumSamples());
+        std::vector<unsigned char> resident ((end - start + page - 1) / page);
+        if (::mincore (reinterpret_cast<void*> (start), end - start, resident.data()) != 0)
+            return true;
+        for (auto r : resident)
+            if ((r & 1) != 0)
+                return true;
+    }
+    return false;
+}
+
+// A preparation leaves the shared memory zero without writing it, so it takes no RAM until a unit
+// writes there, also when the slot was heard before.
+TEST (SlotMemoryResidency, PreparationLeavesTheSharedMemoryZeroAndUntouched)
+{
+    KaFxLib_FxSlotUnit slot (0);
+    slot.parameterChanged ("fx1_typ", 2.0f);
+    slot.parameterChanged ("fx1_on", 1.0f);
+    slot.prepare (48000.0, 512);
+    auto& memory = slot.getSharedMemory();
+    EXPECT_FALSE (anyPageResident (memory.getDelayMemory()));
+    EXPECT_FALSE (anyPageResident (memory.getReverseMemory()));
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::dsp::AudioBlock<float> audio (buffer);
+    for (int b = 0; b < 100; ++b)
+    {
+        katest::Signals::noise (buffer);
+        slot.process (juce::dsp::ProcessContextReplacing<float> (audio), 512);
+    }
+    ASSERT_TRUE (anyPageResident (memory.getDelayMemory())) << "the delay has written";
+
+    slot.prepare (48000.0, 512);
+    EXPECT_FALSE (anyPageResident (memory.getDelayMemory()));
+    EXPECT_FALSE (anyPageResident (memory.getReverseMemory()));
+    for (auto* m : { &memory.getDelayMemory(), &memory.getReverseMemory() })
+        for (int ch = 0; ch < m->getNumChannels(); ++ch)
+            EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (m->getReadPointer (ch), m->getNumSamples()), juce::Range<float>())
+                << "channel " << ch;
+}
+
+// The reverse delay writes and reads its grain ring only up to the grain length, so a switch back to
+// it clears no more of that memory than its grains reached.
+TEST (SlotMemoryClearing, TheReverseMemoryIsClearedAsFarAsTheGrainsReached)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 16;
+    KaFxLib_FxSlotUnit slot (0);
+    slot.parameterChanged ("fx1_typ", 2.0f);
+    slot.parameterChanged ("fx1_k1", 0.0f); // the shortest grain, 0.1 s
+    slot.parameterChanged ("fx1_on", 1.0f);
+    slot.prepare (rate, block);
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::dsp::AudioBlock<float> audio (buffer);
+    const auto runBlock = [&]
+    {
+        katest::Signals::noise (buffer);
+        slot.process (juce::dsp::ProcessContextReplacing<float> (audio), block);
+    };
+    for (int b = 0; b < (int) (3.5 * rate) / block; ++b)
+        runBlock();
+
+    const int ring = KaFxLib_SharedDelayMemory::delayRingLength ((float) rate);
+    const int reach = slot.getUnit (2)->getReverseMemoryReach();
+    EXPECT_EQ (reach, (int) (0.1f * (float) rate) + 1);
+    const auto& reverse = slot.getSharedMemory().getReverseMemory();
+    EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (reverse.getReadPointer (0) + reach, ring - reach), juce::Range<float>());
+
+    slot.parameterChanged ("fx1_typ", 12.0f);
+    for (int b = 0; b < 10; ++b)
+        runBlock();
+    slot.parameterChanged ("fx1_typ", 2.0f);
+    for (int b = 0; b < 10 && !slot.isHoldingForClear(); ++b)
+        runBlock();
+    ASSERT_TRUE (slot.isHoldingForClear());
+    const int share = KaFxLib_FxSlotUnit::clearSamplesPerFrame * block / 2;
+    EXPECT_GE (slot.getMemoryLeftToClear(), ring + reach - share);
+    EXPECT_LE (slot.getMemoryLeftToClear(), ring + reach);
+}
+
 // The real delays at 192 kHz with 64-frame blocks: a reverse delay fills both memories, then the
 // simple delay is selected. It must not start before everything it can read is zero, and the
 // clearing has to spread over many blocks instead of landing in one.

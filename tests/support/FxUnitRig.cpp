@@ -43,8 +43,7 @@ FxUnitRig::FxUnitRig (double rate, int block, float mix, int channels)
 void FxUnitRig::prepare (kaFx_FxUnitBase& unit)
 {
     const float workingRate = sampleRate > 0.0 ? (float) sampleRate : 44100.0f;
-    if (memory.getDelayLength() == 0)
-        memory.setSize (workingRate, numChannels);
+    memory.setSize (workingRate, numChannels); // zeroed as the slot's preparation zeroes it
 
     unit.lendSharedMemory (memory, workingRate);
     unit.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });

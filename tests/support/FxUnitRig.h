@@ -44,7 +44,7 @@ public:
     juce::AudioBuffer<float> dry;
     juce::dsp::AudioBlock<float> dryBlock;
 
-    /** The slot's shared delay memory, sized at the first `prepare`. */
+    /** The slot's shared delay memory, sized and zeroed at every `prepare`. */
     KaFxLib_SharedDelayMemory memory;
 };
 } // namespace katest
