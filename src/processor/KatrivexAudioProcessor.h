@@ -141,7 +141,6 @@ public:
     static constexpr std::size_t switchEventCapacity = 64;
 
     std::unique_ptr<KaTrivex_MainEngine> engine;
-    juce::ValueTree modUnitState[2];
     std::atomic<bool> modDepExp{ false };
 
     /** Sets "moddepexp" and hands it to the filter engines and the amp/pan stage as a state restore does. */
@@ -173,6 +172,9 @@ private:
     };
     KaParamIdIndex ownIdIndex;
 
+    // The envelope editors' point trees; a host may save them on its own thread while the editor
+    // replaces them, so they are reached only through the locked accessors.
+    juce::ValueTree modUnitState[2];
     juce::CriticalSection modUnitStateLock;
     void restartChangeTimers();
 

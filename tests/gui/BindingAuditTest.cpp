@@ -8,7 +8,7 @@
 //     {
 //         katest::TestProcessor tp;
 //         KaTrivex_EqPanel panel (...);
-//         KATEST_EXPECT_CLEAN_AUDIT (panel.binder, tp.processor, 12);
+//         KATEST_EXPECT_CLEAN_AUDIT (panel.binder, tp.processor, 7);
 //     }
 
 namespace

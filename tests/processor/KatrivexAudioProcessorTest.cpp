@@ -57,9 +57,9 @@ TEST_F (KatrivexAudioProcessorTest, ConstructionState)
     EXPECT_FALSE (processor.inputLocked);
     EXPECT_FALSE (processor.outputLocked);
     EXPECT_EQ (processor.parameterState->state.getType().toString(), "KA-Trivex");
-    EXPECT_EQ (processor.modUnitState[0], processor.modUnitState[1]);
-    EXPECT_EQ (processor.modUnitState[0].getType().toString(), "parent");
-    EXPECT_EQ (processor.modUnitState[0].getNumChildren(), 0);
+    EXPECT_EQ (processor.getModUnitState (0), processor.getModUnitState (1));
+    EXPECT_EQ (processor.getModUnitState (0).getType().toString(), "parent");
+    EXPECT_EQ (processor.getModUnitState (0).getNumChildren(), 0);
     EXPECT_TRUE (processor.meterSnapshotRequested.load());
 
     EXPECT_EQ (processor.getName(), "KA-Trivex");

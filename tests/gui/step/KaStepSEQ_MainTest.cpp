@@ -380,7 +380,7 @@ TEST (KaStepSEQ_Main, ADragPaintsLevelsAndTheChosenWaveformAPopupClickPaintsNoth
     { return juce::Point<float> ((float) steps.getStepRect (step - 1).getCentreX(), (1.0f - level) * (float) steps.getHeight()); };
 
     katest::ParameterChangeCounter vl3 (*e.tp.processor.parameterState, "m1_sseq_vl3");
-    mouse.press (at (1, 0.1f)); // the first press in a panel's life sets nothing
+    mouse.press (at (1, 0.1f)); // the steps the drag paints are checked from step 3
     mouse.drag (at (3, 0.6f));
     for (int step = 4; step <= 9; ++step)
         mouse.drag (at (step, 0.6f));
