@@ -3,8 +3,8 @@
 # --sanitize builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in its own
 # folder (build-sanitize) and runs the same suite there.
 # --tsan builds the unit tests with ThreadSanitizer in their own folder (build-tsan) and runs the
-# tests that drive the processor from several threads (pass a ctest filter of your own to run
-# other unit tests there).
+# tests that drive the processor or the level meters from several threads (pass a ctest filter of
+# your own to run other unit tests there).
 # Other arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -33,7 +33,7 @@ elif [ "${1:-}" = "--tsan" ]; then
     # reason, in tests/tsan-suppressions.txt.
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$PWD/tests/tsan-suppressions.txt"
     if [ $# -eq 0 ]; then
-        set -- -R '^(ProcessorConcurrencyTest|HostThread[A-Za-z]*)\.'
+        set -- -R '^(ProcessorConcurrencyTest|HostThread[A-Za-z]*|KaLevelMeterUnit)\.'
     fi
 fi
 

@@ -190,7 +190,9 @@ TEST (RealPointer, AHeldArrowShiftsThePointsAgainAndAgain)
     const auto pressedAt = juce::Time::getMillisecondCounter();
     katest::PointerDriver::pump (150);
     if (juce::Time::getMillisecondCounter() - pressedAt < 270) // a stalled loop may have passed the delay
+    {
         EXPECT_EQ (shifts(), 0) << "no repeat before the first delay";
+    }
 
     EXPECT_TRUE (pointer.waitFor ([&]
                                   { return shifts() >= 3; }))
