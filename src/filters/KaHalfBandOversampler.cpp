@@ -83,6 +83,27 @@ inline float allpass (float a, float& state, float input) noexcept
     state = input - a * output;
     return output;
 }
+
+#if JUCE_USE_SSE_INTRINSICS
+// One sample of both channels through the path's all-pass stages; lanes 2 and 3 are the delayed
+// branch, which skips the stages past `common`.
+forcedinline __m128 runStages (const __m128* coefficient, __m128* state, __m128 x, int common, int direct) noexcept
+{
+    for (int n = 0; n < common; ++n)
+    {
+        const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+        state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+        x = y;
+    }
+    for (int n = common; n < direct; ++n)
+    {
+        const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+        state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+        x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0));
+    }
+    return x;
+}
+#endif
 } // namespace
 
 #if JUCE_USE_SSE_INTRINSICS
@@ -105,18 +126,7 @@ void KaHalfBandOversampler::upLanes (Path& path, const float* left, const float*
     {
         const __m128 pair = _mm_mul_ps (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)), scale);
         __m128 x = _mm_movelh_ps (pair, pair);
-        for (int n = 0; n < common; ++n)
-        {
-            const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
-            state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
-            x = y;
-        }
-        for (int n = common; n < direct; ++n)
-        {
-            const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
-            state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
-            x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0)); // the delayed lanes skip it
-        }
+        x = runStages (coefficient, state, x, common, direct);
         // Lanes 0, 2 are the left output pair, 1, 3 the right.
         const __m128 pairs = _mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 1, 2, 0));
         _mm_storel_pi (reinterpret_cast<__m64*> (outLeft + 2 * i), pairs);
@@ -147,18 +157,7 @@ void KaHalfBandOversampler::downLanes (Path& path, float* lastDelayed, const flo
         const __m128 l = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inLeft + 2 * i));
         const __m128 r = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inRight + 2 * i));
         __m128 x = _mm_unpacklo_ps (l, r);
-        for (int n = 0; n < common; ++n)
-        {
-            const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
-            state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
-            x = y;
-        }
-        for (int n = common; n < direct; ++n)
-        {
-            const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
-            state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
-            x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0));
-        }
+        x = runStages (coefficient, state, x, common, direct);
         const __m128 out = _mm_mul_ps (_mm_add_ps (delay, x), halfLanes);
         _mm_store_ss (left + i, out);
         _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
