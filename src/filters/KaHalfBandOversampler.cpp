@@ -1,6 +1,7 @@
 #include "filters/KaHalfBandOversampler.h"
 
 #if JUCE_USE_SSE_INTRINSICS
+#include <type_traits>
 #include <xmmintrin.h>
 #endif
 
@@ -85,70 +86,77 @@ inline float allpass (float a, float& state, float input) noexcept
 }
 
 #if JUCE_USE_SSE_INTRINSICS
-// One sample of both channels through the path's all-pass stages; lanes 2 and 3 are the delayed
-// branch, which skips the stages past `common`.
-forcedinline __m128 runStages (const __m128* coefficient, __m128* state, __m128 x, int common, int direct) noexcept
+// A path's all-pass stages held in registers for one run: both channels, and in lanes 2 and 3 the
+// delayed branch, which skips the stages past `common`. Stage counts of -1 are read from the path.
+template <int fixedCommon, int fixedExtra, typename PathType>
+struct LaneStages
 {
-    for (int n = 0; n < common; ++n)
+    explicit LaneStages (const PathType& path) noexcept
+        : common (fixedCommon >= 0 ? fixedCommon : path.common),
+          direct (fixedCommon >= 0 ? fixedCommon + fixedExtra : path.direct)
     {
-        const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
-        state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
-        x = y;
+        for (int n = 0; n < direct; ++n)
+        {
+            state[n] = _mm_load_ps (path.state[n]);
+            coefficient[n] = _mm_load_ps (path.coefficients[n]);
+        }
     }
-    for (int n = common; n < direct; ++n)
+
+    forcedinline __m128 run (__m128 x) noexcept
     {
-        const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
-        state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
-        x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0));
+        for (int n = 0; n < common; ++n)
+        {
+            const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+            state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+            x = y;
+        }
+        for (int n = common; n < direct; ++n)
+        {
+            const __m128 y = _mm_add_ps (_mm_mul_ps (coefficient[n], x), state[n]);
+            state[n] = _mm_sub_ps (x, _mm_mul_ps (coefficient[n], y));
+            x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0));
+        }
+        return x;
     }
-    return x;
-}
+
+    void storeTo (PathType& path) const noexcept
+    {
+        for (int n = 0; n < direct; ++n)
+            _mm_store_ps (path.state[n], snapLanes (state[n]));
+    }
+
+    static constexpr size_t maxStages = std::extent_v<decltype (PathType::state)>;
+    const int common, direct;
+    __m128 state[maxStages], coefficient[maxStages];
+};
 #endif
 } // namespace
 
 #if JUCE_USE_SSE_INTRINSICS
-// Stage counts of -1 are read from the path at run time.
 template <int fixedCommon, int fixedExtra>
 void KaHalfBandOversampler::upLanes (Path& path, const float* left, const float* right, float* outLeft, float* outRight, size_t numSamples, float inputScale) noexcept
 {
-    const int common = fixedCommon >= 0 ? fixedCommon : path.common;
-    const int direct = fixedCommon >= 0 ? fixedCommon + fixedExtra : path.direct;
-
-    __m128 state[maxStages], coefficient[maxStages];
-    for (int n = 0; n < direct; ++n)
-    {
-        state[n] = _mm_load_ps (path.state[n]);
-        coefficient[n] = _mm_load_ps (path.coefficients[n]);
-    }
+    LaneStages<fixedCommon, fixedExtra, Path> stages (path);
 
     const __m128 scale = _mm_set1_ps (inputScale);
     for (size_t i = 0; i < numSamples; ++i)
     {
         const __m128 pair = _mm_mul_ps (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)), scale);
         __m128 x = _mm_movelh_ps (pair, pair);
-        x = runStages (coefficient, state, x, common, direct);
+        x = stages.run (x);
         // Lanes 0, 2 are the left output pair, 1, 3 the right.
         const __m128 pairs = _mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 1, 2, 0));
         _mm_storel_pi (reinterpret_cast<__m64*> (outLeft + 2 * i), pairs);
         _mm_storeh_pi (reinterpret_cast<__m64*> (outRight + 2 * i), pairs);
     }
 
-    for (int n = 0; n < direct; ++n)
-        _mm_store_ps (path.state[n], snapLanes (state[n]));
+    stages.storeTo (path);
 }
 
 template <int fixedCommon, int fixedExtra>
 void KaHalfBandOversampler::downLanes (Path& path, float* lastDelayed, const float* inLeft, const float* inRight, float* left, float* right, size_t numSamples, float half) noexcept
 {
-    const int common = fixedCommon >= 0 ? fixedCommon : path.common;
-    const int direct = fixedCommon >= 0 ? fixedCommon + fixedExtra : path.direct;
-
-    __m128 state[maxStages], coefficient[maxStages];
-    for (int n = 0; n < direct; ++n)
-    {
-        state[n] = _mm_load_ps (path.state[n]);
-        coefficient[n] = _mm_load_ps (path.coefficients[n]);
-    }
+    LaneStages<fixedCommon, fixedExtra, Path> stages (path);
 
     const __m128 halfLanes = _mm_set1_ps (half);
     __m128 delay = _mm_load_ps (lastDelayed); // lanes 0, 1: each channel's last delayed output
@@ -157,7 +165,7 @@ void KaHalfBandOversampler::downLanes (Path& path, float* lastDelayed, const flo
         const __m128 l = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inLeft + 2 * i));
         const __m128 r = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inRight + 2 * i));
         __m128 x = _mm_unpacklo_ps (l, r);
-        x = runStages (coefficient, state, x, common, direct);
+        x = stages.run (x);
         const __m128 out = _mm_mul_ps (_mm_add_ps (delay, x), halfLanes);
         _mm_store_ss (left + i, out);
         _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
@@ -165,8 +173,7 @@ void KaHalfBandOversampler::downLanes (Path& path, float* lastDelayed, const flo
     }
 
     _mm_store_ps (lastDelayed, delay);
-    for (int n = 0; n < direct; ++n)
-        _mm_store_ps (path.state[n], snapLanes (state[n]));
+    stages.storeTo (path);
 }
 #endif
 
