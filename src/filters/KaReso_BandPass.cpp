@@ -95,7 +95,7 @@ void KaReso_BandPass::processTogether (KaReso_BandPass* const (&bands)[3], const
         band->flushAll();
 }
 
-template <int count>
+template <size_t count>
 void KaReso_BandPass::runTogether (KaReso_BandPass* const (&bands)[count], const float* inLeft, const float* inRight, float* const (&outLeft)[count], float* const (&outRight)[count], const float* const (&mods)[count], int numSamples, float resonance) noexcept
 {
     const bool stereo = inRight != nullptr;
@@ -107,7 +107,7 @@ void KaReso_BandPass::runTogether (KaReso_BandPass* const (&bands)[count], const
     // runs them side by side.
     float sc[count], target[count], glided[count], m[count];
     __m128 s1[count], s2[count], c1[count], c2[count], c3[count];
-    for (int b = 0; b < count; ++b)
+    for (size_t b = 0; b < count; ++b)
     {
         auto& band = *bands[b];
         sc[b] = band.getSmoothingCoefficient();
@@ -129,7 +129,7 @@ void KaReso_BandPass::runTogether (KaReso_BandPass* const (&bands)[count], const
 
         const __m128 x = stereo ? kalanes::loadPair (inLeft, inRight, j) : _mm_load_ss (inLeft + j);
 
-        for (int b = 0; b < count; ++b)
+        for (size_t b = 0; b < count; ++b)
         {
             // Each base-rate modulation value serves two oversampled samples.
             if ((j & 1) == 0 && mods[b] != nullptr)
@@ -159,7 +159,7 @@ void KaReso_BandPass::runTogether (KaReso_BandPass* const (&bands)[count], const
         }
     }
 
-    for (int b = 0; b < count; ++b)
+    for (size_t b = 0; b < count; ++b)
     {
         auto& band = *bands[b];
         band.smoothed = glided[b];

@@ -56,7 +56,7 @@ private:
     void updateCoefficients() noexcept;
     void flushAll() noexcept;
 
-    template <int count>
+    template <size_t count>
     static void runTogether (KaReso_BandPass* const (&bands)[count], const float* inLeft, const float* inRight, float* const (&outLeft)[count], float* const (&outRight)[count], const float* const (&mods)[count], int numSamples, float resonance) noexcept;
 
     float sampleRate = 44100.0f;

@@ -20,16 +20,26 @@ inline void storePair (__m128 pair, float* left, float* right, int i) noexcept
 }
 
 /** Lanes 0 and 1 from two per-channel values. */
+inline __m128 pairOf (float left, float right) noexcept
+{
+    return _mm_setr_ps (left, right, 0.0f, 0.0f);
+}
+
 inline __m128 pairOf (const float (&values)[2]) noexcept
 {
-    return _mm_setr_ps (values[0], values[1], 0.0f, 0.0f);
+    return pairOf (values[0], values[1]);
+}
+
+inline void storeLanes (__m128 pair, float& left, float& right) noexcept
+{
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, pair);
+    left = lanes[0];
+    right = lanes[1];
 }
 
 inline void storeLanes (__m128 pair, float (&values)[2]) noexcept
 {
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, pair);
-    values[0] = lanes[0];
-    values[1] = lanes[1];
+    storeLanes (pair, values[0], values[1]);
 }
 } // namespace kalanes

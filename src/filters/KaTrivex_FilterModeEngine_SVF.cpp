@@ -29,8 +29,6 @@ enum Param
 
 constexpr const char* paramIdList[] = { "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset", "svf_drive_prepost", "svf_cf_smth", "svf_offset_range", "svf_ftype" };
 static_assert (std::size (paramIdList) == numParams && offsetParam + 1 == Engine::numTargets);
-
-
 } // namespace
 
 KaTrivex_FilterModeEngine_SVF::KaTrivex_FilterModeEngine_SVF()

@@ -88,7 +88,7 @@ void KaVowel_FormantBandPass::process (float* const* channels, int numChannels, 
             // Both channels in two lanes of one register: the same steps at the cost of one.
             const __m128 l1 = _mm_set1_ps (c1), l2 = _mm_set1_ps (c2), l3 = _mm_set1_ps (c3);
             const __m128 two = _mm_set1_ps (2.0f), tiny = _mm_set1_ps (antiDenormal);
-            __m128 s1 = _mm_setr_ps (s1L, s1R, 0.0f, 0.0f), s2 = _mm_setr_ps (s2L, s2R, 0.0f, 0.0f);
+            __m128 s1 = kalanes::pairOf (s1L, s1R), s2 = kalanes::pairOf (s2L, s2R);
             for (int i = start; i < end; ++i)
             {
                 const __m128 d = _mm_sub_ps (kalanes::loadPair (left, right, i), s2);
@@ -98,13 +98,8 @@ void KaVowel_FormantBandPass::process (float* const* channels, int numChannels, 
                 s2 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (two, l), s2), tiny);
                 kalanes::storePair (b, left, right, i);
             }
-            alignas (16) float lanes[4];
-            _mm_store_ps (lanes, s1);
-            s1L = lanes[0];
-            s1R = lanes[1];
-            _mm_store_ps (lanes, s2);
-            s2L = lanes[0];
-            s2R = lanes[1];
+            kalanes::storeLanes (s1, s1L, s1R);
+            kalanes::storeLanes (s2, s2L, s2R);
         }
         else if (left != nullptr)
         {

@@ -243,6 +243,9 @@ void KaFxLib_Phaser::process (const kaFx_SlotLoan& loan) noexcept
         int countdown;
         float* data;
         const float* lfo;
+
+        // The destructor hands the state back, so a copy would hand it back twice.
+        JUCE_DECLARE_NON_COPYABLE (ChannelLoop)
     };
 
     // The cadence of the cutoff updates runs on from one channel to the next, as when the channels
