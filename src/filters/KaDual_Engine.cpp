@@ -105,11 +105,18 @@ KaDual_Engine::KaDual_Engine()
     for (size_t i = 0; i < (size_t) saturationSegments; ++i)
     {
         const double slope = (double) points[i + 1] - (double) points[i];
-        saturationSlope[i] = (float) slope;
-        saturationOffset[i] = (float) ((double) points[i] - ((double) i - (double) centreIndex) * slope);
+        saturationSlope[i + 1] = (float) slope;
+        saturationOffset[i + 1] = (float) ((double) points[i] - ((double) i - (double) centreIndex) * slope);
     }
 
-    feedbackLimit (1.0f); // builds the shared table here rather than on the audio thread
+    // The end segments once more beyond each end, for a lookup whose index is rounded, not floored.
+    for (auto* table : { &saturationOffset, &saturationSlope })
+    {
+        table->front() = (*table)[1];
+        table->back() = (*table)[(size_t) saturationSegments];
+    }
+
+    (void) feedbackLimit (1.0f); // builds the shared table here rather than on the audio thread
     setDrive (1.0f);
     updateCoefficients (1.0f);
 }
@@ -181,8 +188,8 @@ float KaDual_Engine::saturate (float x) const noexcept
     // An index formed by adding the centre offset would round small inputs to steps of about 1e-6,
     // a quantiser inside the resonant loop that keeps it ringing; t keeps the input's own precision.
     const float t = clampSafe (x, -saturationRange, saturationRange) * stepsPerUnit;
-    const int i = juce::jmin (saturationSegments - 1, (int) (t + centreIndex));
-    return saturationOffset[(size_t) i] + saturationSlope[(size_t) i] * t;
+    const auto i = (size_t) juce::jmin (saturationSegments - 1, (int) (t + centreIndex)) + 1;
+    return saturationOffset[i] + saturationSlope[i] * t;
 }
 
 float KaDual_Engine::feedbackLimit (float p) noexcept
@@ -240,12 +247,26 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
         _mm_store_ps (values, v);
         return values[lane];
     };
+    // The input's saturation depends on no state: it runs ahead over the block, four samples at a time.
+    const __m128 dSteps = _mm_set1_ps (d * stepsPerUnit), gInLanes = _mm_set1_ps (gIn);
+    for (float* data : { left, right })
+    {
+        if (data == nullptr)
+            continue;
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+            _mm_storeu_ps (data + i, _mm_mul_ps (gInLanes, saturateSteps<4> (tableSteps (_mm_loadu_ps (data + i), dSteps))));
+        for (; i < numSamples; ++i)
+            _mm_store_ss (data + i, _mm_mul_ss (gInLanes, saturateSteps<1> (tableSteps (_mm_load_ss (data + i), dSteps))));
+    }
+
     const auto& s0 = state[0];
     const auto& s1 = state[1];
     __m128 x0 = lanes (s0.x0, s1.x0), y1 = lanes (s0.y1, s1.y1), y2 = lanes (s0.y2, s1.y2), y3 = lanes (s0.y3, s1.y3), y4 = lanes (s0.y4, s1.y4);
-    __m128 p = _mm_setzero_ps(), g = p, g3 = p, kch = p, kcg = p;
-    const __m128 gInLanes = _mm_set1_ps (gIn), gFeedbackLanes = _mm_set1_ps (gFeedback), hLanes = _mm_set1_ps (h);
-    const __m128 dLanes = _mm_set1_ps (d), dFeedbackLanes = _mm_set1_ps (dFeedback), tenths3 = _mm_set1_ps (0.3f);
+    __m128 p = _mm_setzero_ps(), g = p, g3 = p, kch = p, kcg = p, gk1 = p, gk2 = p, gk3 = p, gk4 = p;
+    __m128 q = p, gq = p, g2q = p, g3g3 = p, g4 = p;
+    const __m128 gFeedbackLanes = _mm_set1_ps (gFeedback), hLanes = _mm_set1_ps (h), tenths3 = _mm_set1_ps (0.3f);
+    const __m128 dFeedbackSteps = _mm_set1_ps (dFeedback * stepsPerUnit);
     const __m128 mix0 = _mm_set1_ps (c0), mix1 = _mm_set1_ps (c1), mix2 = _mm_set1_ps (c2), mix3 = _mm_set1_ps (c3), mix4 = _mm_set1_ps (c4);
 
     // The cutoff glides sample by sample, but only the first sample of every run of
@@ -270,26 +291,43 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
         kch = _mm_mul_ps (kc, hLanes);
         kcg = _mm_mul_ps (kc, gFeedbackLanes);
         g3 = _mm_mul_ps (g, tenths3);
+        gk1 = _mm_mul_ps (g, kcg);
+        gk2 = _mm_mul_ps (g, gk1);
+        gk3 = _mm_mul_ps (g, gk2);
+        gk4 = _mm_mul_ps (g, gk3);
+        q = _mm_add_ps (g3, _mm_mul_ps (g, p));
+        gq = _mm_mul_ps (g, q);
+        g2q = _mm_mul_ps (g, gq);
+        const __m128 g2 = _mm_mul_ps (g, g);
+        g3g3 = _mm_mul_ps (_mm_mul_ps (g2, g), g3);
+        g4 = _mm_mul_ps (g2, g2);
         for (int i = start + 1; i < end; ++i)
             glide (i);
 
         for (int i = start; i < end; ++i)
         {
-            // The feedback loop (last stage, saturation, input mix, four stages) bounds the speed, so
-            // the sums are grouped to leave one multiply and one add per step once its input arrives.
-            const __m128 in = right != nullptr ? kalanes::loadPair (left, right, i) : _mm_load_ss (left + i);
-            const __m128 u = _mm_mul_ps (gInLanes, saturatePair (_mm_mul_ps (dLanes, in)));
-            const __m128 x = _mm_add_ps (_mm_sub_ps (u, _mm_mul_ps (kch, u)), _mm_mul_ps (kcg, saturatePair (_mm_mul_ps (dFeedbackLanes, y4))));
+            // The feedback loop (last stage, saturation, input mix, four stages) bounds the speed. The
+            // stages are linear, so each is run first without the fed-back term s (w1..w4) and then
+            // given its share of it (g^k kc s): s then reaches every state through one multiply and
+            // one add. w4 is summed straight from the states, so it waits on no other stage.
+            const __m128 u = right != nullptr ? kalanes::loadPair (left, right, i) : _mm_load_ss (left + i);
+            const __m128 v = _mm_sub_ps (u, _mm_mul_ps (kch, u));
 
-            const __m128 z1 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y1), _mm_mul_ps (g3, x0)), _mm_mul_ps (g, x));
-            const __m128 z2 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y2), _mm_mul_ps (g3, y1)), _mm_mul_ps (g, z1));
-            const __m128 z3 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y3), _mm_mul_ps (g3, y2)), _mm_mul_ps (g, z2));
-            const __m128 z4 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y4), _mm_mul_ps (g3, y3)), _mm_mul_ps (g, z3));
-            x0 = x;
-            y1 = z1;
-            y2 = z2;
-            y3 = z3;
-            y4 = z4;
+            const __m128 w1 = _mm_add_ps (_mm_mul_ps (p, y1), _mm_add_ps (_mm_mul_ps (g3, x0), _mm_mul_ps (g, v)));
+            const __m128 w2 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y2), _mm_mul_ps (g3, y1)), _mm_mul_ps (g, w1));
+            const __m128 w3 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y3), _mm_mul_ps (g3, y2)), _mm_mul_ps (g, w2));
+            const __m128 w4 = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y4), _mm_mul_ps (q, y3)), _mm_add_ps (_mm_mul_ps (gq, y2), _mm_mul_ps (g2q, y1))),
+                                          _mm_add_ps (_mm_mul_ps (g3g3, x0), _mm_mul_ps (g4, v)));
+
+            const __m128 t = tableSteps (y4, dFeedbackSteps);
+            const auto segment = segmentsAt<2> (t);
+            const __m128 s = segment.along (t);
+            x0 = _mm_add_ps (v, _mm_mul_ps (kcg, s));
+            y1 = _mm_add_ps (w1, _mm_mul_ps (gk1, s));
+            y2 = _mm_add_ps (w2, _mm_mul_ps (gk2, s));
+            y3 = _mm_add_ps (w3, _mm_mul_ps (gk3, s));
+            // As w4 + gk4 s, with the product by t formed while the table is read.
+            y4 = _mm_add_ps (_mm_add_ps (w4, _mm_mul_ps (gk4, segment.offset)), _mm_mul_ps (segment.slope, _mm_mul_ps (gk4, t)));
 
             __m128 out = _mm_add_ps (_mm_mul_ps (mix0, x0), _mm_mul_ps (mix1, y1));
             out = _mm_add_ps (out, _mm_mul_ps (mix2, y2));
@@ -307,16 +345,53 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
         state[(size_t) lane] = { laneOf (x0, lane), laneOf (y1, lane), laneOf (y2, lane), laneOf (y3, lane), laneOf (y4, lane) };
 }
 
-__m128 KaDual_Engine::saturatePair (__m128 x) const noexcept
+__m128 KaDual_Engine::tableSteps (__m128 x, __m128 scale) noexcept
 {
-    // As `saturate` on lanes 0 and 1: the clamps keep a NaN at the lower end there too.
-    const __m128 t = _mm_mul_ps (_mm_min_ps (_mm_max_ps (x, _mm_set1_ps (-saturationRange)), _mm_set1_ps (saturationRange)), _mm_set1_ps (stepsPerUnit));
-    const __m128i index = _mm_cvttps_epi32 (_mm_add_ps (t, _mm_set1_ps (centreIndex)));
-    const auto i0 = (size_t) juce::jmin (saturationSegments - 1, _mm_cvtsi128_si32 (index));
-    const auto i1 = (size_t) juce::jmin (saturationSegments - 1, _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1))));
-    const __m128 offset = _mm_unpacklo_ps (_mm_load_ss (&saturationOffset[i0]), _mm_load_ss (&saturationOffset[i1]));
-    const __m128 slope = _mm_unpacklo_ps (_mm_load_ss (&saturationSlope[i0]), _mm_load_ss (&saturationSlope[i1]));
-    return _mm_add_ps (offset, _mm_mul_ps (slope, t));
+    // As in `saturate`, with the drive and the table's steps in one factor: the clamps keep a NaN at
+    // the lower end here too.
+    const __m128 limit = _mm_set1_ps (saturationRange * stepsPerUnit);
+    return _mm_min_ps (_mm_max_ps (_mm_mul_ps (x, scale), _mm_sub_ps (_mm_setzero_ps(), limit)), limit);
+}
+
+template <int lanes>
+KaDual_Engine::Segments KaDual_Engine::segmentsAt (__m128 t) const noexcept
+{
+    // The segment of t (within +-255.5 steps of the centre) by rounding it, which takes no add and
+    // no clamp of the index on the way: at a tie either neighbour gives the same value, and the
+    // padded end segments take the index beyond each end.
+    constexpr int centreSegment = (saturationSegments + 1) / 2;
+    const __m128i index = _mm_add_epi32 (_mm_cvtps_epi32 (t), _mm_set1_epi32 (centreSegment));
+    std::array<uint32_t, (size_t) lanes> segment;
+    if constexpr (lanes <= 2)
+    {
+        // Straight from the register: this is the feedback path, where every cycle counts.
+        segment[0] = (uint32_t) _mm_cvtsi128_si32 (index);
+        if constexpr (lanes == 2)
+            segment[1] = (uint32_t) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+    else
+    {
+        alignas (16) uint32_t lane[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (lane), index);
+        std::copy (lane, lane + lanes, segment.begin());
+    }
+
+    const auto read = [&segment] (const Table& table) noexcept
+    {
+        if constexpr (lanes == 1)
+            return _mm_load_ss (&table[segment[0]]);
+        else if constexpr (lanes == 2)
+            return _mm_unpacklo_ps (_mm_load_ss (&table[segment[0]]), _mm_load_ss (&table[segment[1]]));
+        else
+            return _mm_setr_ps (table[segment[0]], table[segment[1]], table[segment[2]], table[segment[3]]);
+    };
+    return { read (saturationOffset), read (saturationSlope) };
+}
+
+template <int lanes>
+__m128 KaDual_Engine::saturateSteps (__m128 t) const noexcept
+{
+    return segmentsAt<lanes> (t).along (t);
 }
 
 void KaDual_Engine::flushStates() noexcept

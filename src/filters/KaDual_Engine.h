@@ -92,13 +92,31 @@ private:
 
     void updateCoefficients (float octaveFactor) noexcept;
 
-    /** `saturate` on lanes 0 and 1 at once. */
-    [[nodiscard]] __m128 saturatePair (__m128 x) const noexcept;
+    /** x times scale (a drive times the table's steps per unit), clamped to the table's span. */
+    [[nodiscard]] static __m128 tableSteps (__m128 x, __m128 scale) noexcept;
+
+    /** The table's segments under the first `lanes` lanes of t. */
+    struct Segments
+    {
+        __m128 offset, slope;
+
+        [[nodiscard]] __m128 along (__m128 t) const noexcept { return _mm_add_ps (offset, _mm_mul_ps (slope, t)); }
+    };
+
+    /** t in table steps from the centre, as `tableSteps` gives it. */
+    template <int lanes>
+    [[nodiscard]] Segments segmentsAt (__m128 t) const noexcept;
+
+    /** `saturate` of the first `lanes` lanes of t, given in table steps from the centre. */
+    template <int lanes>
+    [[nodiscard]] __m128 saturateSteps (__m128 t) const noexcept;
 
     static constexpr int saturationSegments = 511;
 
-    // Segment i of the table as y = offset + slope t, with t the input in table steps from the centre.
-    std::array<float, saturationSegments> saturationOffset{}, saturationSlope{};
+    // Segment i of the table, at i + 1, as y = offset + slope t, with t the input in table steps from
+    // the centre; the first and last segments repeat at each end.
+    using Table = std::array<float, saturationSegments + 2>;
+    Table saturationOffset{}, saturationSlope{};
 
     float driveValue = -1.0f; // nothing set yet
     float drive = 6.0f, feedbackDrive = 1.2f;
