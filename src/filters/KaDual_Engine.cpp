@@ -255,19 +255,23 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
             continue;
         int i = 0;
         for (; i + 4 <= numSamples; i += 4)
-            _mm_storeu_ps (data + i, _mm_mul_ps (gInLanes, saturateSteps<4> (tableSteps (_mm_loadu_ps (data + i), dSteps))));
+            _mm_storeu_ps (data + i, _mm_mul_ps (gInLanes, saturateSteps<4> (clampToTable (_mm_mul_ps (_mm_loadu_ps (data + i), dSteps)))));
         for (; i < numSamples; ++i)
-            _mm_store_ss (data + i, _mm_mul_ss (gInLanes, saturateSteps<1> (tableSteps (_mm_load_ss (data + i), dSteps))));
+            _mm_store_ss (data + i, _mm_mul_ss (gInLanes, saturateSteps<1> (clampToTable (_mm_mul_ss (_mm_load_ss (data + i), dSteps)))));
     }
 
     const auto& s0 = state[0];
     const auto& s1 = state[1];
-    __m128 x0 = lanes (s0.x0, s1.x0), y1 = lanes (s0.y1, s1.y1), y2 = lanes (s0.y2, s1.y2), y3 = lanes (s0.y3, s1.y3), y4 = lanes (s0.y4, s1.y4);
-    __m128 p = _mm_setzero_ps(), g = p, g3 = p, kch = p, kcg = p, gk1 = p, gk2 = p, gk3 = p, gk4 = p;
-    __m128 q = p, gq = p, g2q = p, g3g3 = p, g4 = p;
+    // The last stage is held in the saturation table's steps (times the feedback drive), which takes
+    // a multiply out of the feedback loop; it goes back to its own scale with the states after the block.
+    const float feedbackSteps = dFeedback * stepsPerUnit;
+    const __m128 toSteps = _mm_set1_ps (feedbackSteps);
+    __m128 x0 = lanes (s0.x0, s1.x0), y1 = lanes (s0.y1, s1.y1), y2 = lanes (s0.y2, s1.y2), y3 = lanes (s0.y3, s1.y3);
+    __m128 y4Steps = _mm_mul_ps (lanes (s0.y4, s1.y4), toSteps);
+    __m128 p = _mm_setzero_ps(), g = p, g3 = p, kch = p, kcg = p, gk1 = p, gk2 = p, gk3 = p, gk4Steps = p;
+    __m128 qSteps = p, gqSteps = p, g2qSteps = p, g3g3Steps = p, g4Steps = p;
     const __m128 gFeedbackLanes = _mm_set1_ps (gFeedback), hLanes = _mm_set1_ps (h), tenths3 = _mm_set1_ps (0.3f);
-    const __m128 dFeedbackSteps = _mm_set1_ps (dFeedback * stepsPerUnit);
-    const __m128 mix0 = _mm_set1_ps (c0), mix1 = _mm_set1_ps (c1), mix2 = _mm_set1_ps (c2), mix3 = _mm_set1_ps (c3), mix4 = _mm_set1_ps (c4);
+    const __m128 mix0 = _mm_set1_ps (c0), mix1 = _mm_set1_ps (c1), mix2 = _mm_set1_ps (c2), mix3 = _mm_set1_ps (c3), mix4 = _mm_set1_ps (c4 / feedbackSteps);
 
     // The cutoff glides sample by sample, but only the first sample of every run of
     // `coefficientInterval` makes coefficients: the glide runs ahead over a run, so the ladder's loop
@@ -294,13 +298,13 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
         gk1 = _mm_mul_ps (g, kcg);
         gk2 = _mm_mul_ps (g, gk1);
         gk3 = _mm_mul_ps (g, gk2);
-        gk4 = _mm_mul_ps (g, gk3);
-        q = _mm_add_ps (g3, _mm_mul_ps (g, p));
-        gq = _mm_mul_ps (g, q);
-        g2q = _mm_mul_ps (g, gq);
+        gk4Steps = _mm_mul_ps (_mm_mul_ps (g, gk3), toSteps);
+        qSteps = _mm_mul_ps (_mm_add_ps (g3, _mm_mul_ps (g, p)), toSteps);
+        gqSteps = _mm_mul_ps (g, qSteps);
+        g2qSteps = _mm_mul_ps (g, gqSteps);
         const __m128 g2 = _mm_mul_ps (g, g);
-        g3g3 = _mm_mul_ps (_mm_mul_ps (g2, g), g3);
-        g4 = _mm_mul_ps (g2, g2);
+        g3g3Steps = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (g2, g), g3), toSteps);
+        g4Steps = _mm_mul_ps (_mm_mul_ps (g2, g2), toSteps);
         for (int i = start + 1; i < end; ++i)
             glide (i);
 
@@ -316,10 +320,10 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
             const __m128 w1 = _mm_add_ps (_mm_mul_ps (p, y1), _mm_add_ps (_mm_mul_ps (g3, x0), _mm_mul_ps (g, v)));
             const __m128 w2 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y2), _mm_mul_ps (g3, y1)), _mm_mul_ps (g, w1));
             const __m128 w3 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y3), _mm_mul_ps (g3, y2)), _mm_mul_ps (g, w2));
-            const __m128 w4 = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y4), _mm_mul_ps (q, y3)), _mm_add_ps (_mm_mul_ps (gq, y2), _mm_mul_ps (g2q, y1))),
-                                          _mm_add_ps (_mm_mul_ps (g3g3, x0), _mm_mul_ps (g4, v)));
+            const __m128 w4Steps = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (p, y4Steps), _mm_mul_ps (qSteps, y3)), _mm_add_ps (_mm_mul_ps (gqSteps, y2), _mm_mul_ps (g2qSteps, y1))),
+                                               _mm_add_ps (_mm_mul_ps (g3g3Steps, x0), _mm_mul_ps (g4Steps, v)));
 
-            const __m128 t = tableSteps (y4, dFeedbackSteps);
+            const __m128 t = clampToTable (y4Steps);
             const auto segment = segmentsAt<2> (t);
             const __m128 s = segment.along (t);
             x0 = _mm_add_ps (v, _mm_mul_ps (kcg, s));
@@ -327,12 +331,12 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
             y2 = _mm_add_ps (w2, _mm_mul_ps (gk2, s));
             y3 = _mm_add_ps (w3, _mm_mul_ps (gk3, s));
             // As w4 + gk4 s, with the product by t formed while the table is read.
-            y4 = _mm_add_ps (_mm_add_ps (w4, _mm_mul_ps (gk4, segment.offset)), _mm_mul_ps (segment.slope, _mm_mul_ps (gk4, t)));
+            y4Steps = _mm_add_ps (_mm_add_ps (w4Steps, _mm_mul_ps (gk4Steps, segment.offset)), _mm_mul_ps (segment.slope, _mm_mul_ps (gk4Steps, t)));
 
             __m128 out = _mm_add_ps (_mm_mul_ps (mix0, x0), _mm_mul_ps (mix1, y1));
             out = _mm_add_ps (out, _mm_mul_ps (mix2, y2));
             out = _mm_add_ps (out, _mm_mul_ps (mix3, y3));
-            out = _mm_add_ps (out, _mm_mul_ps (mix4, y4));
+            out = _mm_add_ps (out, _mm_mul_ps (mix4, y4Steps));
             if (right != nullptr)
                 kalanes::storePair (out, left, right, i);
             else
@@ -341,16 +345,16 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
     }
 
     smoothed = glided;
+    const __m128 y4 = _mm_div_ps (y4Steps, toSteps);
     for (int lane = 0; lane < (right != nullptr ? 2 : 1); ++lane)
         state[(size_t) lane] = { laneOf (x0, lane), laneOf (y1, lane), laneOf (y2, lane), laneOf (y3, lane), laneOf (y4, lane) };
 }
 
-__m128 KaDual_Engine::tableSteps (__m128 x, __m128 scale) noexcept
+__m128 KaDual_Engine::clampToTable (__m128 t) noexcept
 {
-    // As in `saturate`, with the drive and the table's steps in one factor: the clamps keep a NaN at
-    // the lower end here too.
+    // As in `saturate`: the clamps keep a NaN at the lower end here too.
     const __m128 limit = _mm_set1_ps (saturationRange * stepsPerUnit);
-    return _mm_min_ps (_mm_max_ps (_mm_mul_ps (x, scale), _mm_sub_ps (_mm_setzero_ps(), limit)), limit);
+    return _mm_min_ps (_mm_max_ps (t, _mm_sub_ps (_mm_setzero_ps(), limit)), limit);
 }
 
 template <int lanes>

@@ -92,8 +92,9 @@ private:
 
     void updateCoefficients (float octaveFactor) noexcept;
 
-    /** x times scale (a drive times the table's steps per unit), clamped to the table's span. */
-    [[nodiscard]] static __m128 tableSteps (__m128 x, __m128 scale) noexcept;
+    /** t, in table steps from the centre (an input times its drive and the steps per unit), clamped
+        to the table's span. */
+    [[nodiscard]] static __m128 clampToTable (__m128 t) noexcept;
 
     /** The table's segments under the first `lanes` lanes of t. */
     struct Segments
@@ -103,7 +104,7 @@ private:
         [[nodiscard]] __m128 along (__m128 t) const noexcept { return _mm_add_ps (offset, _mm_mul_ps (slope, t)); }
     };
 
-    /** t in table steps from the centre, as `tableSteps` gives it. */
+    /** t as `clampToTable` gives it. */
     template <int lanes>
     [[nodiscard]] Segments segmentsAt (__m128 t) const noexcept;
 
