@@ -94,7 +94,7 @@ void KaFxLib_FxSlotUnit::prepare (juce::dsp::ProcessSpec spec)
 
     setPlayConfigDetails (numChannels, numChannels, workingRate, blockSize);
 
-    sharedMemory.setSize (workingRate, numChannels);
+    sharedMemory.prepare (workingRate, numChannels);
     for (auto* unit : units)
         unit->lendSharedMemory (sharedMemory, workingRate);
     dirtyDelayLength = dirtyReverseLength = 0;

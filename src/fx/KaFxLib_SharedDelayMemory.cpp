@@ -31,11 +31,18 @@ void KaFxLib_SharedDelayMemory::setSize (float workingRate, int numChannels)
         }
         delayMemory.setDataToReferTo (delayPointers.data(), numChannels, delayLength);
         reverseMemory.setDataToReferTo (reversePointers.data(), numChannels, reverseLength);
-        return; // fresh pages are zero
     }
+}
 
-    // Zeroed by giving the pages back, so a preparation leaves untouched what no unit has written.
-    storage.discard();
+void KaFxLib_SharedDelayMemory::prepare (float workingRate, int numChannels)
+{
+    setSize (workingRate, numChannels);
+
+    // Zeroing as far as any unit reaches also brings those pages in here, off the audio thread: a
+    // page's first touch there would stall it (a fault, which costs far more than a block in some
+    // systems). Beyond the reach nothing is ever touched, so it takes no RAM.
+    const int reach = delayRingLength (workingRate);
+    clear (reach, reach);
 }
 
 void KaFxLib_SharedDelayMemory::makeDelayView (juce::AudioBuffer<float>& view, int length)

@@ -8,15 +8,20 @@
     (`delayMemory`) and 4.5 s (`reverseMemory`) per channel at the slot's working rate. Only one
     unit of a slot runs at a time, so they all share it through non-owning views from sample 0.
     No view reaches beyond the first 3 s + 1 sample, so the rest is reserved but never touched and
-    takes no RAM. */
+    takes no RAM; the reach is resident from preparation on. */
 class KaFxLib_SharedDelayMemory
 {
 public:
     KaFxLib_SharedDelayMemory() = default;
 
     /** Sizes both memories for `workingRate` and `numChannels`, all zero and none of it resident; a
-        resize to the same size keeps the allocation. Construction or host preparation only. */
+        resize to the same size keeps the allocation and its contents. Construction or host
+        preparation only. */
     void setSize (float workingRate, int numChannels);
+
+    /** `setSize`, then zeroes the first 3 s + 1 sample of each channel, which also makes them
+        resident, so that the audio thread never takes a page's first touch. Host preparation only. */
+    void prepare (float workingRate, int numChannels);
 
     /** Points `view` at the first `length` samples of every channel of `delayMemory`. */
     void makeDelayView (juce::AudioBuffer<float>& view, int length);

@@ -2,8 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <cstring>
-
 bool KaReservedMemory::allocate (size_t newNumFloats)
 {
     release();
@@ -20,16 +18,6 @@ bool KaReservedMemory::allocate (size_t newNumFloats)
     numFloats = newNumFloats;
     numBytes = bytes;
     return true;
-}
-
-void KaReservedMemory::discard() noexcept
-{
-    if (data == nullptr)
-        return;
-
-    // A private anonymous page given back reads as zero again; should the system refuse, write the zeros.
-    if (::madvise (data, numBytes, MADV_DONTNEED) != 0)
-        std::memset (data, 0, numBytes);
 }
 
 void KaReservedMemory::release() noexcept

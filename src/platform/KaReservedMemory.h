@@ -17,10 +17,6 @@ public:
     /** Gives the memory back. */
     void release() noexcept;
 
-    /** Zeroes the whole memory by handing its pages back to the system (they read as zero and take no
-        RAM until written again). Not for the audio thread. */
-    void discard() noexcept;
-
     [[nodiscard]] float* getData() const noexcept { return data; }
     [[nodiscard]] size_t getNumFloats() const noexcept { return numFloats; }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <functional>
@@ -511,34 +512,61 @@ TEST_F (SlotMemoryFixture, ClearTailsResetsTheReverbWhenOn)
 
 namespace
 {
-bool anyPageResident (const juce::AudioBuffer<float>& memory)
+/** Whether pages holding samples from..to - 1 of any channel of `memory` are resident (`all`: whether
+    every such page is). */
+bool pagesResident (const juce::AudioBuffer<float>& memory, int from, int to, bool all)
 {
     const auto page = (std::uintptr_t) ::sysconf (_SC_PAGESIZE);
     for (int ch = 0; ch < memory.getNumChannels(); ++ch)
     {
-        const auto start = reinterpret_cast<std::uintptr_t> (memory.getReadPointer (ch)) & ~(page - 1);
-        const auto end = reinterpret_cast<std::uintptr_t> (memory.getReadPointer (ch) + memory.getNumSamples());
+        const auto start = reinterpret_cast<std::uintptr_t> (memory.getReadPointer (ch) + from) & ~(page - 1);
+        const auto end = reinterpret_cast<std::uintptr_t> (memory.getReadPointer (ch) + to);
         std::vector<unsigned char> resident ((end - start + page - 1) / page);
         if (::mincore (reinterpret_cast<void*> (start), end - start, resident.data()) != 0)
-            return true;
+            return !all;
         for (auto r : resident)
-            if ((r & 1) != 0)
-                return true;
+            if (((r & 1) != 0) != all)
+                return !all;
     }
-    return false;
+    return all;
 }
 
-// A preparation leaves the shared memory zero without writing it, so it takes no RAM until a unit
-// writes there, also when the slot was heard before.
-TEST (SlotMemoryResidency, PreparationLeavesTheSharedMemoryZeroAndUntouched)
+long pageFaultsOfThisThread()
 {
+    rusage usage{};
+    ::getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// A preparation leaves the shared memory zero and resident as far as any unit reaches, so the audio
+// thread never takes a page's first touch there, and leaves the rest untouched (no RAM), also when
+// the slot was heard before.
+TEST (SlotMemoryResidency, PreparationMakesTheReachResidentAndZeroAndLeavesTheRestUntouched)
+{
+    constexpr double rate = 48000.0;
     KaFxLib_FxSlotUnit slot (0);
     slot.parameterChanged ("fx1_typ", 2.0f);
     slot.parameterChanged ("fx1_on", 1.0f);
-    slot.prepare (48000.0, 512);
     auto& memory = slot.getSharedMemory();
-    EXPECT_FALSE (anyPageResident (memory.getDelayMemory()));
-    EXPECT_FALSE (anyPageResident (memory.getReverseMemory()));
+    const int reach = KaFxLib_SharedDelayMemory::delayRingLength ((float) rate);
+
+    const auto expectPreparedLayout = [&] (const char* when)
+    {
+        for (auto* m : { &memory.getDelayMemory(), &memory.getReverseMemory() })
+        {
+            EXPECT_TRUE (pagesResident (*m, 0, reach, true)) << when;
+            EXPECT_FALSE (pagesResident (*m, reach + 1024, m->getNumSamples(), false)) << when;
+            for (int ch = 0; ch < m->getNumChannels(); ++ch)
+            {
+                // Only the reach: reading beyond it would map pages there.
+                EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (m->getReadPointer (ch), reach), juce::Range<float>())
+                    << when << ", channel " << ch;
+            }
+        }
+    };
+
+    slot.prepare (rate, 512);
+    expectPreparedLayout ("first preparation");
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::dsp::AudioBlock<float> audio (buffer);
@@ -547,15 +575,41 @@ TEST (SlotMemoryResidency, PreparationLeavesTheSharedMemoryZeroAndUntouched)
         katest::Signals::noise (buffer);
         slot.process (juce::dsp::ProcessContextReplacing<float> (audio), 512);
     }
-    ASSERT_TRUE (anyPageResident (memory.getDelayMemory())) << "the delay has written";
 
-    slot.prepare (48000.0, 512);
-    EXPECT_FALSE (anyPageResident (memory.getDelayMemory()));
-    EXPECT_FALSE (anyPageResident (memory.getReverseMemory()));
-    for (auto* m : { &memory.getDelayMemory(), &memory.getReverseMemory() })
-        for (int ch = 0; ch < m->getNumChannels(); ++ch)
-            EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (m->getReadPointer (ch), m->getNumSamples()), juce::Range<float>())
-                << "channel " << ch;
+    slot.prepare (rate, 512);
+    expectPreparedLayout ("preparation after the delay was heard");
+}
+
+// Selecting a delay after a unit that never used the shared memory takes no page fault on the audio
+// thread, however far its rings run.
+TEST (SlotMemoryResidency, ADelaySelectedAfterAPreparationTakesNoPageFault)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    for (const float type : { 0.0f, 2.0f, 4.0f })
+    {
+        KaFxLib_FxSlotUnit slot (0);
+        slot.parameterChanged ("fx1_typ", 12.0f);
+        slot.parameterChanged ("fx1_on", 1.0f);
+        slot.prepare (rate, block);
+
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::dsp::AudioBlock<float> audio (buffer);
+        const auto run = [&] (int blocks)
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                katest::Signals::noise (buffer);
+                slot.process (juce::dsp::ProcessContextReplacing<float> (audio), block);
+            }
+        };
+        run (20);
+
+        slot.parameterChanged ("fx1_typ", type);
+        const long before = pageFaultsOfThisThread();
+        run ((int) (3.5 * rate) / block); // past the end of the longest ring
+        EXPECT_EQ (pageFaultsOfThisThread() - before, 0) << "type " << type;
+    }
 }
 
 // The reverse delay writes and reads its grain ring only up to the grain length, so a switch back to
@@ -662,7 +716,9 @@ TEST (SlotMemoryClearing, ANewDelayReadsOnlyZerosAndTheClearingIsSpread)
             }
 
             if (held++ > 0) // one held block to the next: a share at most
+            {
                 EXPECT_LE (left - nowLeft, KaFxLib_FxSlotUnit::clearSamplesPerFrame * block / 2 + 1) << "block " << blocks;
+            }
             left = nowLeft;
             EXPECT_EQ (buffer.getMagnitude (0, block), 0.0f) << "a waiting slot is silent";
 

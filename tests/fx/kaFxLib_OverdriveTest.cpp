@@ -213,7 +213,9 @@ TEST (kaFxLib_Overdrive, FullDrivePeakGrowsSmoothlyWithHotInput)
         const double peak = katest::Measure::peak (signal, 0, 4410);
         EXPECT_LT (peak, 2.0 * 1.15) << "input " << amplitude;
         if (previous > 0.0)
+        {
             EXPECT_NEAR (katest::Measure::toDb (peak / previous), 0.0, 1.0) << "input " << amplitude;
+        }
         previous = peak;
     }
 }

@@ -231,7 +231,9 @@ TEST_P (InterlockTest, ListenersOfTheOtherSwitchesHearWhatTheInterlockDid)
     {
         processor.parameterState->getParameter (processor.xoverIds[i])->removeListener (&heard[i]);
         if (c.after[i] != c.before[i])
+        {
             EXPECT_EQ (heard[i].value, (float) c.after[i]) << processor.xoverIds[i];
+        }
     }
 }
 

@@ -206,7 +206,9 @@ TEST (KatrivexAudioProcessorEditor, HundredOpenAndCloseCyclesWhileAudioRunsLeave
 
     const auto allocations = audio.stop();
     if (katest::AllocationCounter::isAvailable())
+    {
         EXPECT_EQ (allocations, 0u);
+    }
     EXPECT_EQ (desktop.getNumComponents(), desktopComponents);
     EXPECT_EQ (countProcessorTimers (p), timers);
     EXPECT_EQ (countValueListeners (p), valueListeners);

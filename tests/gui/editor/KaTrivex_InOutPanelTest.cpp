@@ -83,7 +83,9 @@ TEST (KaTrivex_InputPanel, LevelDragsNearTheCentreWriteExactlyOneHalf)
         mouse.dragFromTo (centre, centre.translated (0.0f, -c.dragUpPixels));
         EXPECT_NEAR (tp.rangeValue ("in_lev"), c.expected, 1e-4f) << "from " << c.start << " by " << c.dragUpPixels;
         if (c.expected == 0.5f)
+        {
             EXPECT_EQ (tp.rangeValue ("in_lev"), 0.5f);
+        }
     }
 }
 

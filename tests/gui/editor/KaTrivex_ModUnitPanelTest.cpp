@@ -38,7 +38,9 @@ struct HolderRig
         }
         EXPECT_EQ (holder.getNumChildComponents(), shown < KaTrivex_ModUnitPanel::numEditors ? 1 : 0);
         if (auto* editor = holder.getEditor (shown))
+        {
             EXPECT_EQ (editor->getBounds(), holder.getLocalBounds());
+        }
     }
 };
 } // namespace

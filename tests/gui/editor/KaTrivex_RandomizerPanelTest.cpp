@@ -52,9 +52,13 @@ TEST (KaTrivex_RandomizerPanel, DegenerateSizesGiveNoNegativeRectangles)
         for (auto* child : panel.getChildren())
             EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0) << size.toString() << " " << child->getComponentID();
         if (size.x == 0)
+        {
             EXPECT_EQ (panel.sectionLabels[0].getWidth(), 0);
+        }
         if (size.y == 0)
+        {
             EXPECT_EQ (panel.rangeKnobs[0].getHeight(), 0);
+        }
     }
     panel.setSize (500, 2); // the 1-pixel minimum gaps alone pass the knobs' bottom line
     EXPECT_EQ (panel.rangeKnobs[0].getHeight(), 0) << "too short for the knobs";

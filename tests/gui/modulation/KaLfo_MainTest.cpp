@@ -169,7 +169,9 @@ TEST (KaLfo_Main, ClickingAWaveButtonWritesTheParameterAndTheLitOneStaysLit)
     EXPECT_EQ (tp.rangeValue ("m1_lfo_wave"), 6.0f);
     for (int i = 0; i < 8; ++i)
         if (i != 6)
+        {
             EXPECT_FALSE (row.getButton (i).getToggleState()) << "button " << i;
+        }
 }
 
 TEST (KaLfo_Main, ColoursChangeAfterTheAsyncUpdate)
