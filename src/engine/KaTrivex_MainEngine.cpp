@@ -75,6 +75,7 @@ void KaTrivex_MainEngine::initialize()
     fxSlots.clear();
     fxSlots.add (new KaFxLib_FxSlotUnit (0));
     fxSlots.add (new KaFxLib_FxSlotUnit (1));
+    slotsPlayHead = nullptr;
 
     eq = std::make_unique<KaTrivex_Eq>();
 
@@ -470,9 +471,13 @@ void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<floa
     if (numSamples <= 0 || hostBlock.getNumChannels() == 0)
         return;
 
-    // The host's play head may change from block to block, so it is handed on every time.
-    for (auto* slot : fxSlots)
-        slot->setPlayHead (getPlayHead());
+    // The host's play head may change from block to block; the slots get it when it does.
+    if (auto* current = getPlayHead(); current != slotsPlayHead)
+    {
+        for (auto* slot : fxSlots)
+            slot->setPlayHead (current);
+        slotsPlayHead = current;
+    }
 
     takeOverParameterTargets();
 
