@@ -490,7 +490,8 @@ void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<floa
         lastProcessedMode = mode;
     }
     const int filterLatency = engine->getLatencySamples();
-    dryDelay.setDelay (juce::jlimit (0, dryRingLength - 1, filterLatency));
+    if (const int dryLatency = juce::jlimit (0, dryRingLength - 1, filterLatency); dryLatency != dryDelay.getDelay())
+        dryDelay.setDelay (dryLatency);
 
     const bool limiterOnNow = limiterOn.load();
     const bool eqOnNow = eqOn.load();
