@@ -96,6 +96,9 @@ protected:
         renderTargetChannels (modBuffer, numSamples, targets, numTargets);
     }
 
+    /** Some target set through `applyDepth` is active. Any thread. */
+    [[nodiscard]] bool hasActiveTargets() const noexcept { return activeTargets.load (std::memory_order_relaxed) > 0; }
+
     /** Channel t of the target buffer (nullptr before one was handed over). */
     [[nodiscard]] const float* targetChannel (int t) const noexcept
     {
