@@ -482,7 +482,7 @@ void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<floa
     takeOverParameterTargets();
 
     const int mode = filterMode.load();
-    auto* engine = filterEngines[mode];
+    auto* engine = filterEngines.getUnchecked (mode);
     if (mode != lastProcessedMode)
     {
         // Another engine wrote the target buffer the engines share since this one last ran.
@@ -576,7 +576,7 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     // Fully dry, the engine's output would be multiplied by 0: it rests, and starts from a reset
     // when the mix leaves 0, as after a mode selection, not from a state minutes old.
     const bool filterRuns = wet != 0.0f;
-    auto* filter = filterEngines[mode];
+    auto* filter = filterEngines.getUnchecked (mode);
     if (filterRuns && filterResting)
         filter->reset();
     filterResting = !filterRuns;
@@ -671,7 +671,7 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     }
 
     const int first = fxRoute.load() == 0 ? 0 : 1;
-    for (auto* slot : { fxSlots[first], fxSlots[1 - first] })
+    for (auto* slot : { fxSlots.getUnchecked (first), fxSlots.getUnchecked (1 - first) })
         if (!slot->isResting()) // without the call
             slot->process (context, n);
 
