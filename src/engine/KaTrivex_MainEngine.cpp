@@ -521,6 +521,12 @@ void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<floa
 
     // A block longer than the prepared size would overrun the engine's buffers: run it in pieces.
     const int maxPiece = (int) spec.maximumBlockSize;
+    if (numSamples <= maxPiece)
+    {
+        processPiece (hostBlock, analysis, 0, mode, eqOnNow, limiterOnNow, transport);
+        return;
+    }
+
     const double ppqPerSample = (double) lastBpm / 60.0 / spec.sampleRate;
     for (int start = 0; start < numSamples; start += maxPiece)
     {
