@@ -75,6 +75,7 @@ void KaTrivex_MainEngine::initialize()
     fxSlots.clear();
     fxSlots.add (new KaFxLib_FxSlotUnit (0));
     fxSlots.add (new KaFxLib_FxSlotUnit (1));
+    slotsPlayHead = nullptr;
 
     eq = std::make_unique<KaTrivex_Eq>();
 
@@ -470,14 +471,18 @@ void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<floa
     if (numSamples <= 0 || hostBlock.getNumChannels() == 0)
         return;
 
-    // The host's play head may change from block to block, so it is handed on every time.
-    for (auto* slot : fxSlots)
-        slot->setPlayHead (getPlayHead());
+    // The host's play head may change from block to block; the slots get it when it does.
+    if (auto* current = getPlayHead(); current != slotsPlayHead)
+    {
+        for (auto* slot : fxSlots)
+            slot->setPlayHead (current);
+        slotsPlayHead = current;
+    }
 
     takeOverParameterTargets();
 
     const int mode = filterMode.load();
-    auto* engine = filterEngines[mode];
+    auto* engine = filterEngines.getUnchecked (mode);
     if (mode != lastProcessedMode)
     {
         // Another engine wrote the target buffer the engines share since this one last ran.
@@ -485,7 +490,8 @@ void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<floa
         lastProcessedMode = mode;
     }
     const int filterLatency = engine->getLatencySamples();
-    dryDelay.setDelay (juce::jlimit (0, dryRingLength - 1, filterLatency));
+    if (const int dryLatency = juce::jlimit (0, dryRingLength - 1, filterLatency); dryLatency != dryDelay.getDelay())
+        dryDelay.setDelay (dryLatency);
 
     const bool limiterOnNow = limiterOn.load();
     const bool eqOnNow = eqOn.load();
@@ -515,6 +521,12 @@ void KaTrivex_MainEngine::process (const juce::dsp::ProcessContextReplacing<floa
 
     // A block longer than the prepared size would overrun the engine's buffers: run it in pieces.
     const int maxPiece = (int) spec.maximumBlockSize;
+    if (numSamples <= maxPiece)
+    {
+        processPiece (hostBlock, analysis, 0, mode, eqOnNow, limiterOnNow, transport);
+        return;
+    }
+
     const double ppqPerSample = (double) lastBpm / 60.0 / spec.sampleRate;
     for (int start = 0; start < numSamples; start += maxPiece)
     {
@@ -570,7 +582,7 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     // Fully dry, the engine's output would be multiplied by 0: it rests, and starts from a reset
     // when the mix leaves 0, as after a mode selection, not from a state minutes old.
     const bool filterRuns = wet != 0.0f;
-    auto* filter = filterEngines[mode];
+    auto* filter = filterEngines.getUnchecked (mode);
     if (filterRuns && filterResting)
         filter->reset();
     filterResting = !filterRuns;
@@ -665,7 +677,7 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     }
 
     const int first = fxRoute.load() == 0 ? 0 : 1;
-    for (auto* slot : { fxSlots[first], fxSlots[1 - first] })
+    for (auto* slot : { fxSlots.getUnchecked (first), fxSlots.getUnchecked (1 - first) })
         if (!slot->isResting()) // without the call
             slot->process (context, n);
 

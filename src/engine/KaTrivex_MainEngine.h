@@ -127,6 +127,7 @@ private:
     juce::OwnedArray<KaTrivex_FilterMode_Base> filterEngines;
     std::unique_ptr<KaTrivex_ModManager> modManager;
     juce::OwnedArray<KaFxLib_FxSlotUnit> fxSlots;
+    juce::AudioPlayHead* slotsPlayHead = nullptr; // audio thread: what the slots were last handed
     bool transportStopped = true;
     int transportStartCounter = 0;
     std::unique_ptr<KaTrivex_Eq> eq;

@@ -207,7 +207,7 @@ void KaTrivex_ModManager::process (juce::AudioBuffer<float>& modBuffer, const ju
     {
         const auto s = (size_t) slot;
         const int type = juce::jlimit (0, numTypes - 1, slotType[s].load (std::memory_order_relaxed));
-        auto* source = engines[s][type];
+        auto* source = engines[s].getUnchecked (type); // the type is clamped above
         float* channel = modBuffer.getWritePointer (slot);
 
         if (!slotListened[s])

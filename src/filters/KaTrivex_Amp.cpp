@@ -170,9 +170,12 @@ void KaTrivex_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
             ampGain.setGainLinear (juce::Decibels::decibelsToGain (decibels));
         }
 
-        float* channels[] = { left, right };
-        juce::dsp::AudioBlock<float> stereo (channels, 2, (size_t) numSamples);
-        kaFx_applyGain (ampGain, juce::dsp::ProcessContextReplacing<float> (stereo));
+        if (ampGain.isSmoothing() || ampGain.getGainLinear() != 1.0f) // at rest on unity it is skipped
+        {
+            float* channels[] = { left, right };
+            juce::dsp::AudioBlock<float> stereo (channels, 2, (size_t) numSamples);
+            kaFx_applyGain (ampGain, juce::dsp::ProcessContextReplacing<float> (stereo));
+        }
     }
 
     // Equal-power pan.

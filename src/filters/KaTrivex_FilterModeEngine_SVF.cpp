@@ -66,6 +66,7 @@ void KaTrivex_FilterModeEngine_SVF::prepare (const juce::dsp::ProcessSpec& newSp
     resonanceRamp.reset (shortRamp);
     offsetRamp.reset (shortRamp);
     modeRamp.reset (modeRampLength);
+    rampedFrom = {}; // the ramps jumped to their targets
 
     reset();
 }
@@ -156,6 +157,31 @@ void KaTrivex_FilterModeEngine_SVF::renderModulation (const juce::AudioBuffer<fl
     renderTargets (modBuffer, numSamples, targets.data(), numTargets);
 }
 
+void KaTrivex_FilterModeEngine_SVF::updateRamps() noexcept
+{
+    // Unmodulated controls where they were last block, with every ramp settled, give its values again.
+    const Controls controls{ drive.load (relaxed), resonance.load (relaxed), mode.load (relaxed), offset.load (relaxed), offsetRange.load (relaxed) };
+    const bool modulated = hasActiveTargets();
+    if (!modulated && controls.sameAs (rampedFrom)
+        && !(driveRamp.isSmoothing() || resonanceRamp.isSmoothing() || modeRamp.isSmoothing() || offsetRamp.isSmoothing()))
+        return;
+    rampedFrom = modulated ? Controls{} : controls; // modulated values depend on more than the controls
+
+    driveRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, controls.drive + firstSampleIfActive (driveTarget)));
+    const float w = driveRamp.getNextValue();
+    driveAmount = 29.0f * w * w + 1.0f;
+
+    resonanceRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, controls.resonance + firstSampleIfActive (resonanceTarget)));
+    modeRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, controls.mode + firstSampleIfActive (modeTarget)));
+    rampedResonance = juce::jlimit (0.0f, 1.0f, resonanceRamp.getNextValue());
+    rampedMode = juce::jlimit (0.0f, 1.0f, modeRamp.getNextValue());
+
+    const float range = controls.offsetRange;
+    const float u = juce::jlimit (0.0f, 1.0f, controls.offset + firstSampleIfActive (offsetTarget));
+    offsetRamp.setTargetValue (range * (2.0f * u - 1.0f));
+    rampedOffset = juce::jlimit (-range, range, offsetRamp.getNextValue());
+}
+
 void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<float>& context, const juce::AudioBuffer<float>& modBuffer, float, bool, int numSamples) noexcept
 {
     auto& outer = context.getOutputBlock();
@@ -175,23 +201,14 @@ void KaTrivex_FilterModeEngine_SVF::process (juce::dsp::ProcessContextReplacing<
     auto up = oversampler->processSamplesUp (block, 0.5f);
     juce::dsp::ProcessContextReplacing<float> upContext (up);
 
-    driveRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, drive.load (relaxed) + firstSampleIfActive (driveTarget)));
-    const float w = driveRamp.getNextValue();
-    const float amount = 29.0f * w * w + 1.0f;
+    updateRamps();
+    const float amount = driveAmount;
     const bool post = drivePost.load (relaxed);
 
     if (!post)
         processDriveStage (shaper, upContext, amount, driveNorm);
 
-    resonanceRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, resonance.load (relaxed) + firstSampleIfActive (resonanceTarget)));
-    modeRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, mode.load (relaxed) + firstSampleIfActive (modeTarget)));
-    const float r = juce::jlimit (0.0f, 1.0f, resonanceRamp.getNextValue());
-    const float m = juce::jlimit (0.0f, 1.0f, modeRamp.getNextValue());
-
-    const float range = offsetRange.load (relaxed);
-    const float u = juce::jlimit (0.0f, 1.0f, offset.load (relaxed) + firstSampleIfActive (offsetTarget));
-    offsetRamp.setTargetValue (range * (2.0f * u - 1.0f));
-    const float o = juce::jlimit (-range, range, offsetRamp.getNextValue());
+    const float r = rampedResonance, m = rampedMode, o = rampedOffset;
 
     // An idle cutoff target holds zeros; without it the glide adds the same 0 without reading them.
     const float* cutoffMod = targets[cutoffTarget].active.load (relaxed) ? targetChannel (cutoffTarget) : nullptr;

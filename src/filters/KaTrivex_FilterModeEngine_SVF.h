@@ -49,6 +49,9 @@ private:
     /** The first sample of an active target's modulation, 0 for an idle one. */
     [[nodiscard]] float firstSampleIfActive (int target) const noexcept;
 
+    /** Steps the four control ramps for this block into the values below. */
+    void updateRamps() noexcept;
+
     std::unique_ptr<KaSVF_Engine> core0;
     std::unique_ptr<KaSVF_Engine2> core1;
 
@@ -58,6 +61,19 @@ private:
 
     std::atomic<float> drive{ 0.0f }, resonance{ 0.0f }, mode{ 0.0f }, offset{ 0.5f }, offsetRange{ 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveRamp, resonanceRamp, modeRamp, offsetRamp;
+
+    /** The control values the ramps last stepped from (not a number: none yet). */
+    struct Controls
+    {
+        float drive = std::numeric_limits<float>::quiet_NaN(), resonance = drive, mode = drive, offset = drive, offsetRange = drive;
+
+        [[nodiscard]] bool sameAs (const Controls& other) const noexcept
+        {
+            return drive == other.drive && resonance == other.resonance && mode == other.mode && offset == other.offset && offsetRange == other.offsetRange;
+        }
+    };
+    Controls rampedFrom;
+    float driveAmount = 1.0f, rampedResonance = 0.0f, rampedMode = 0.0f, rampedOffset = 0.0f;
 
     std::array<ModTarget, numTargets> targets;
     KaDriveNorm driveNorm;

@@ -2,11 +2,13 @@
 
 #include "platform/KaVectorOps.h"
 
-void KaTrivex_FilterMode_Base::ModTarget::setDepth (int slot, float depth) noexcept
+int KaTrivex_FilterMode_Base::ModTarget::setDepth (int slot, float depth) noexcept
 {
     (slot == 0 ? depth1 : depth2).store (depth, std::memory_order_relaxed);
-    active.store (depth1.load (std::memory_order_relaxed) != 0.0f || depth2.load (std::memory_order_relaxed) != 0.0f,
-                  std::memory_order_relaxed);
+    const bool nowActive = depth1.load (std::memory_order_relaxed) != 0.0f || depth2.load (std::memory_order_relaxed) != 0.0f;
+    if (active.exchange (nowActive, std::memory_order_relaxed) == nowActive)
+        return 0;
+    return nowActive ? 1 : -1;
 }
 
 KaTrivex_FilterMode_Base::~KaTrivex_FilterMode_Base() = default;
@@ -36,7 +38,8 @@ void KaTrivex_FilterMode_Base::addDepthIds (KaParamIdIndex& index, const juce::S
 void KaTrivex_FilterMode_Base::applyDepth (int depth, float value, ModTarget* targets, int numTargets) noexcept
 {
     if (juce::isPositiveAndBelow (depth, 2 * numTargets))
-        targets[depth / 2].setDepth (depth % 2, 2.0f * value - 1.0f);
+        if (const int change = targets[depth / 2].setDepth (depth % 2, 2.0f * value - 1.0f); change != 0)
+            activeTargets.fetch_add (change, std::memory_order_relaxed);
 }
 
 void KaTrivex_FilterMode_Base::renderTargetChannels (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept

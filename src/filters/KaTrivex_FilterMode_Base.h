@@ -27,8 +27,9 @@ public:
         std::atomic<float> depth2{ 0.0f };
         std::atomic<bool> active{ false };
 
-        /** Sets the depth of slot 0 or 1 and updates the active flag. Any thread. */
-        void setDepth (int slot, float depth) noexcept;
+        /** Sets the depth of slot 0 or 1 and updates the active flag; returns how that changed the
+            number of active targets (-1, 0 or 1). Any thread. */
+        int setDepth (int slot, float depth) noexcept;
     };
 
     KaTrivex_FilterMode_Base() = default;
@@ -84,16 +85,19 @@ protected:
 
     /** Sets depth number `depth` (2 * target + slot) from its 0..1 parameter value as 2v - 1;
         numbers past the targets are ignored. Any thread. */
-    static void applyDepth (int depth, float value, ModTarget* targets, int numTargets) noexcept;
+    void applyDepth (int depth, float value, ModTarget* targets, int numTargets) noexcept;
 
     /** The common `renderModulation`: active targets get `computeModulation`, inactive ones zeros. */
     void renderTargets (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept
     {
         // The usual block, nothing modulated and every target already holding zeros, costs no call.
-        if (everyTargetClear && !anyActive (targets, numTargets))
+        if (everyTargetClear && activeTargets.load (std::memory_order_relaxed) == 0)
             return;
         renderTargetChannels (modBuffer, numSamples, targets, numTargets);
     }
+
+    /** Some target set through `applyDepth` is active. Any thread. */
+    [[nodiscard]] bool hasActiveTargets() const noexcept { return activeTargets.load (std::memory_order_relaxed) > 0; }
 
     /** Channel t of the target buffer (nullptr before one was handed over). */
     [[nodiscard]] const float* targetChannel (int t) const noexcept
@@ -108,18 +112,13 @@ protected:
 private:
     static constexpr int maxClearTargets = 16;
 
-    static bool anyActive (const ModTarget* targets, int numTargets) noexcept
-    {
-        for (int t = 0; t < numTargets; ++t)
-            if (targets[t].active.load (std::memory_order_relaxed))
-                return true;
-        return false;
-    }
-
     void renderTargetChannels (const juce::AudioBuffer<float>& modBuffer, int numSamples, const ModTarget* targets, int numTargets) noexcept;
 
     /** Target channels that hold zeros over their whole length since this engine last cleared them. */
     std::array<bool, maxClearTargets> clearTargets{};
+
+    /** How many targets set through `applyDepth` are active, so that a block finds none without a look at each. */
+    std::atomic<int> activeTargets{ 0 };
 
     /** Every target channel is known to hold zeros. */
     bool everyTargetClear = false;

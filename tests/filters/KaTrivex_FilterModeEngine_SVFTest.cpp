@@ -274,6 +274,25 @@ TEST (KaTrivex_FilterModeEngine_SVF, ModeRampReachesHighPassAfterThirtyBlocks)
     EXPECT_EQ (rig.engine.getCurrentMode(), 1.0f); // floor (0.0007 * 44100) = 30 blocks
 }
 
+TEST (KaTrivex_FilterModeEngine_SVF, ModeReturnsToItsControlWhenTheModulationIsReleased)
+{
+    // Slot 1 at 0.5 with full depth holds the mode at 0.5; back at the depth's centre the mode ramps
+    // down to its control of 0 again, though the controls themselves never moved.
+    SvfRig rig (44100.0, 512);
+    auto block = katest::Signals::make (2, 512);
+    rig.setModulation (0.5f);
+    for (float depth : { 1.0f, 0.5f })
+    {
+        rig.set ("svf_mode_mod1", depth);
+        for (int i = 0; i < 31; ++i)
+        {
+            block.clear();
+            rig.processBlock (block, 0, 512);
+        }
+        EXPECT_EQ (rig.engine.getCurrentMode(), depth == 1.0f ? 0.5f : 0.0f) << "depth " << depth;
+    }
+}
+
 TEST (KaTrivex_FilterModeEngine_SVF, CutoffSmoothingSetsTheGlideOfEitherCore)
 {
     // From the reset the cutoff glides up from 26 Hz to 20 kHz, stepping at the 2x rate. Over 0.1 ..
