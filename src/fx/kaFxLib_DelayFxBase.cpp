@@ -69,14 +69,24 @@ void kaFxLib_DelayFxBase::prepareGlide (double rate) noexcept
     glideCoefficient = t / (1.0f + t);
 }
 
-void kaFxLib_DelayFxBase::glideTimes (int ch, int numSamples) noexcept
+void kaFxLib_DelayFxBase::glideTimes (int ch, float target, int numSamples) noexcept
 {
     float* times = timeBlock.getWritePointer (ch);
     float state = glideState[ch];
 
+    // Near its target the glide's step rounds away: a step that leaves the state as it was gives the
+    // same output on every sample of the block.
+    const float firstStep = (target - state) * glideCoefficient;
+    const float firstOut = state + firstStep;
+    if (numSamples > 0 && firstOut + firstStep == state)
+    {
+        juce::FloatVectorOperations::fill (times, firstOut, numSamples);
+        numSamples = 0;
+    }
+
     for (int n = 0; n < numSamples; ++n)
     {
-        const float v = (times[n] - state) * glideCoefficient;
+        const float v = (target - state) * glideCoefficient;
         const float out = state + v;
         state = out + v;
         times[n] = out;

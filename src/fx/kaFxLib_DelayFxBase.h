@@ -168,8 +168,8 @@ protected:
             writePosition[ch] = 0;
     }
 
-    /** Runs the 0.7 Hz one-pole glide over `numSamples` of time-block channel `ch`. */
-    void glideTimes (int ch, int numSamples) noexcept;
+    /** Fills `numSamples` of time-block channel `ch` with the 0.7 Hz one-pole glide towards `target` seconds. */
+    void glideTimes (int ch, float target, int numSamples) noexcept;
 
     void prepareGlide (double sampleRate) noexcept;
 

@@ -2,6 +2,7 @@
 #include "fx/kaFx_FeedbackSaturation.h"
 
 #include "engine/kautils.h"
+#include "filters/KaStereoLanes.h"
 
 namespace
 {
@@ -265,10 +266,6 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
 
     float* data[2] = { block.getChannelPointer (0), nc > 1 ? block.getChannelPointer (1) : nullptr };
     jassert (channelFilters.size() >= 4);
-    kaFx_ChannelFilter::Run firstLeft (*channelFilters[0]), firstRight (*channelFilters[1]);
-    kaFx_ChannelFilter::Run secondLeft (*channelFilters[2]), secondRight (*channelFilters[3]);
-    kaFx_ChannelFilter::Run* firstFilter[2] = { &firstLeft, &firstRight };
-    kaFx_ChannelFilter::Run* secondFilter[2] = { &secondLeft, &secondRight };
     const bool ring[2] = { hasRing (0), hasRing (1) };
     const auto shape = [this] (float x)
     { return lfoShape.processSample (x); };
@@ -277,23 +274,32 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
     int* delays[2] = { scheduledDelays.get(), scheduledDelays.get() + scheduleLength };
     float* coefficients[2] = { scheduledCoefficients.get(), scheduledCoefficients.get() + scheduleLength };
 
+    // The LFO moves the taps whatever the audio does: their schedule first, then the channels.
+    const auto schedule = [&] (int length)
+    {
+        for (int k = 0; k < length; ++k)
+        {
+            const float scale = isComb && lfoCountdown <= 1 ? combDelay.getNextValue() : 1.0f;
+            stepLfo (shape, depthNow, widthNow, scale);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                delays[ch][k] = tapInteger[ch];
+                coefficients[ch][k] = tapCoefficient[ch];
+            }
+        }
+    };
+
     const auto run = [&] (auto saturate)
     {
+        kaFx_ChannelFilter::Run firstLeft (*channelFilters[0]), firstRight (*channelFilters[1]);
+        kaFx_ChannelFilter::Run secondLeft (*channelFilters[2]), secondRight (*channelFilters[3]);
+        kaFx_ChannelFilter::Run* firstFilter[2] = { &firstLeft, &firstRight };
+        kaFx_ChannelFilter::Run* secondFilter[2] = { &secondLeft, &secondRight };
+
         for (int start = 0; start < n; start += scheduleLength)
         {
             const int length = juce::jmin (scheduleLength, n - start);
-
-            // The LFO moves the taps whatever the audio does: their schedule first, then each channel.
-            for (int k = 0; k < length; ++k)
-            {
-                const float scale = isComb && lfoCountdown <= 1 ? combDelay.getNextValue() : 1.0f;
-                stepLfo (shape, depthNow, widthNow, scale);
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    delays[ch][k] = tapInteger[ch];
-                    coefficients[ch][k] = tapCoefficient[ch];
-                }
-            }
+            schedule (length);
 
             for (int ch = 0; ch < nc; ++ch)
             {
@@ -335,7 +341,64 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
             }
         }
     };
-    kaFx_withShaper (shaper, run);
+
+    // The same loop with the two channels in the lanes of one register, so that their chains of
+    // dependent steps (all-pass read, feedback filter, `post`) run side by side.
+    const auto runPair = [&] (auto&& post)
+    {
+        kaFx_ChannelFilter::PairRun first (*channelFilters[0], *channelFilters[1]);
+        kaFx_ChannelFilter::PairRun second (*channelFilters[2], *channelFilters[3]);
+        const __m128 gain = _mm_set1_ps (feedbackGain);
+        __m128 state = kalanes::pairOf (allPassState);
+        float* position[2] = { writePos[0], writePos[1] };
+
+        for (int start = 0; start < n; start += scheduleLength)
+        {
+            const int length = juce::jmin (scheduleLength, n - start);
+            schedule (length);
+            float* left = data[0] + start;
+            float* right = data[1] + start;
+
+            for (int k = 0; k < length; ++k)
+            {
+                const float* p[2];
+                const float* q[2];
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    p[ch] = position[ch] - delays[ch][k];
+                    if (p[ch] < ringStart[ch])
+                        p[ch] += delayLength;
+                    q[ch] = p[ch] - 1;
+                    if (q[ch] < ringStart[ch])
+                        q[ch] += delayLength;
+                }
+
+                const __m128 eta = kalanes::loadPair (coefficients[0], coefficients[1], k);
+                const __m128 y = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (eta, kalanes::pairOf (*p[0], *p[1])), kalanes::pairOf (*q[0], *q[1])), _mm_mul_ps (eta, state));
+                state = y;
+
+                __m128 f = kaFx_saturatingTanhLanes (_mm_mul_ps (y, gain));
+                f = first.processSample (f);
+                if (isComb)
+                    f = second.processSample (f);
+
+                // A non-finite sample would circulate through the feedback for ever: it enters as silence.
+                float w[2];
+                kalanes::storeLanes (kaFx_finiteOrZero (_mm_add_ps (f, kalanes::loadPair (left, right, k))), w);
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    *position[ch] = w[ch];
+                    if (++position[ch] >= ringEnd[ch])
+                        position[ch] = ringStart[ch];
+                }
+                kalanes::storePair (post (y), left, right, k);
+            }
+        }
+
+        writePos[0] = position[0];
+        writePos[1] = position[1];
+        kalanes::storeLanes (state, allPassState);
+    };
 
     auto wet = block.getSubsetChannelBlock (0, (size_t) nc);
     juce::dsp::ProcessContextReplacing<float> wetContext (wet);
@@ -345,7 +408,28 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
         const auto [highCut, lowCut] = flangerCutoffs();
         setFirstOrderHighPass (*filterChainA.get<0>().state, warp (highCut, fs));
         setFirstOrderLowPass (*filterChainA.get<1>().state, warp (lowCut, fs));
-        filterChainA.process (wetContext);
+    }
+
+    if (nc == 2 && ring[0] && ring[1] && shaper == &kaFx_saturatingTanh)
+    {
+        // The flanger's post filters join the loop when their sets allow it.
+        if (mode == flanger && filterChainA.startFirstOrderPair ((size_t) nc))
+        {
+            kaFx_FilterChain::PairRun postFilters (filterChainA);
+            runPair (postFilters);
+        }
+        else
+        {
+            runPair ([] (__m128 y) noexcept { return y; });
+            if (mode == flanger)
+                filterChainA.process (wetContext);
+        }
+    }
+    else
+    {
+        kaFx_withShaper (shaper, run);
+        if (mode == flanger)
+            filterChainA.process (wetContext);
     }
 
     flushAllPassStates();

@@ -309,11 +309,9 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
     float* times0 = timeBlock.getWritePointer (0);
     float* times1 = timeBlock.getWritePointer (1);
     const float right = mode == pingPongMode ? t1 + time2.load() : (mode == multiTapMode ? t1 : t1 * ratio);
-    juce::FloatVectorOperations::fill (times0, t1, numSamples);
-    juce::FloatVectorOperations::fill (times1, right, numSamples);
     // Equal targets from equal glide states give equal times: the right side copies the left.
     const bool sameGlide = right == t1 && glideState[0] == glideState[1];
-    glideTimes (0, numSamples);
+    glideTimes (0, t1, numSamples);
     timesShared = true;
     if (mode == reverseMode && ratio == 1.0f)
     {
@@ -326,7 +324,7 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
     }
     else
     {
-        glideTimes (1, numSamples);
+        glideTimes (1, right, numSamples);
         timesShared = false;
     }
 

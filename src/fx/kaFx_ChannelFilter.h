@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <xmmintrin.h>
+
 /** One channel's first-order filter of the effect slot: JUCE's coefficient set (b0, b1, a1 after
     normalising) and JUCE's arithmetic, y = b0 x + s, s = b1 x - a1 y, with the state in the open so
     that a unit's per-sample loop can hold coefficients and state in registers (see `Run`). Only
@@ -54,6 +56,44 @@ public:
         float state;
 
         JUCE_DECLARE_NON_COPYABLE (Run)
+    };
+
+    /** A left and a right filter for the length of one loop, the channels in lanes 0 and 1: lane by
+        lane the arithmetic of `Run`. The states are written back when the run ends. */
+    class PairRun
+    {
+    public:
+        PairRun (kaFx_ChannelFilter& leftFilter, kaFx_ChannelFilter& rightFilter) noexcept
+            : left (leftFilter), right (rightFilter),
+              b0 (lanes (leftFilter, rightFilter, 0)), b1 (lanes (leftFilter, rightFilter, 1)), a1 (lanes (leftFilter, rightFilter, 2)),
+              state (_mm_setr_ps (leftFilter.state, rightFilter.state, 0.0f, 0.0f))
+        {
+        }
+
+        ~PairRun()
+        {
+            left.state = _mm_cvtss_f32 (state);
+            right.state = _mm_cvtss_f32 (_mm_shuffle_ps (state, state, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+
+        __m128 processSample (__m128 x) noexcept
+        {
+            const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), state);
+            state = _mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y));
+            return y;
+        }
+
+    private:
+        static __m128 lanes (const kaFx_ChannelFilter& l, const kaFx_ChannelFilter& r, int index) noexcept
+        {
+            return _mm_setr_ps (l.coefficients->getRawCoefficients()[index], r.coefficients->getRawCoefficients()[index], 0.0f, 0.0f);
+        }
+
+        kaFx_ChannelFilter &left, &right;
+        const __m128 b0, b1, a1;
+        __m128 state;
+
+        JUCE_DECLARE_NON_COPYABLE (PairRun)
     };
 
     juce::dsp::IIR::Coefficients<float>::Ptr coefficients;

@@ -84,30 +84,7 @@ void runWithSecond (float* samples, size_t numSamples, First first, const juce::
 #if defined(__SSE2__)
 // The same stages with the two channels in the first two lanes of one register: packed products and
 // sums are the scalar ones lane by lane, so each channel gets exactly what it would get alone.
-struct FirstOrderPair
-{
-    __m128 b0, b1, a1, s;
-
-    FirstOrderPair (const float* c, float left, float right) noexcept
-        : b0 (_mm_set1_ps (c[0])), b1 (_mm_set1_ps (c[1])), a1 (_mm_set1_ps (c[2])), s (_mm_setr_ps (left, right, 0.0f, 0.0f))
-    {
-    }
-
-    __m128 operator() (__m128 input) noexcept
-    {
-        const __m128 output = _mm_add_ps (_mm_mul_ps (input, b0), s);
-        s = _mm_sub_ps (_mm_mul_ps (input, b1), _mm_mul_ps (output, a1));
-        return output;
-    }
-
-    void keep (std::array<float, 2>& left, std::array<float, 2>& right) const noexcept
-    {
-        left[0] = _mm_cvtss_f32 (s);
-        right[0] = _mm_cvtss_f32 (_mm_shuffle_ps (s, s, _MM_SHUFFLE (1, 1, 1, 1)));
-        juce::dsp::util::snapToZero (left[0]);
-        juce::dsp::util::snapToZero (right[0]);
-    }
-};
+using FirstOrderPair = kaFx_FilterChain::FirstOrderLanes;
 
 struct SecondOrderPair
 {
@@ -164,6 +141,14 @@ void runStereoWithSecond (float* left, float* right, size_t numSamples, First fi
 #endif
 } // namespace
 
+void kaFx_FilterChain::FirstOrderLanes::keep (std::array<float, 2>& left, std::array<float, 2>& right) const noexcept
+{
+    left[0] = _mm_cvtss_f32 (s);
+    right[0] = _mm_cvtss_f32 (_mm_shuffle_ps (s, s, _MM_SHUFFLE (1, 1, 1, 1)));
+    juce::dsp::util::snapToZero (left[0]);
+    juce::dsp::util::snapToZero (right[0]);
+}
+
 kaFx_FilterChain::Stage::Stage()
     : state (new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 1.0f, 0.0f))
 {
@@ -188,6 +173,22 @@ void kaFx_FilterChain::reset() noexcept
     for (auto& stage : stages)
         for (size_t ch = 0; ch < (size_t) maxChannels; ++ch)
             stage.resetChannel (ch);
+}
+
+bool kaFx_FilterChain::startFirstOrderPair (size_t channels) noexcept
+{
+    if (channels != 2 || numChannels != 2)
+        return false;
+
+    for (size_t ch = 0; ch < channels; ++ch)
+        for (auto& stage : stages)
+            if (stage.order[ch] != stage.state->getFilterOrder())
+                stage.resetChannel (ch);
+
+    for (auto& stage : stages)
+        if (stage.order[0] != 1 || stage.order[1] != 1)
+            return false;
+    return true;
 }
 
 void kaFx_FilterChain::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept

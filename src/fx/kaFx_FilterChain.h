@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include <xmmintrin.h>
+
 /** Two filter stages run one after the other, each with one coefficient set (`get<I>().state`)
     shared by the channels: what a chain of two JUCE IIR duplicators computes, with JUCE's arithmetic
     for first- and second-order sets, but both stages in one pass over each channel. As there, a stage
@@ -52,6 +54,60 @@ public:
 
     /** Runs the block's channels (at most the prepared ones) through both stages in place. */
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+
+    /** One first-order stage with the two channels in lanes 0 and 1 of a register: packed products
+        and sums are the scalar ones lane by lane, so each channel gets exactly what it gets alone. */
+    struct FirstOrderLanes
+    {
+        __m128 b0, b1, a1, s;
+
+        FirstOrderLanes (const float* c, float left, float right) noexcept
+            : b0 (_mm_set1_ps (c[0])), b1 (_mm_set1_ps (c[1])), a1 (_mm_set1_ps (c[2])), s (_mm_setr_ps (left, right, 0.0f, 0.0f))
+        {
+        }
+
+        __m128 operator() (__m128 input) noexcept
+        {
+            const __m128 output = _mm_add_ps (_mm_mul_ps (input, b0), s);
+            s = _mm_sub_ps (_mm_mul_ps (input, b1), _mm_mul_ps (output, a1));
+            return output;
+        }
+
+        /** Hands the state back to the stage, snapped to zero as after a block. */
+        void keep (std::array<float, 2>& left, std::array<float, 2>& right) const noexcept;
+    };
+
+    /** True when a two-channel block would run with both stages first-order: a `PairRun` then
+        computes what `process` would, one stereo sample at a time inside a unit's own loop. Starts a
+        stage whose set changed order from silence, as `process` does. */
+    [[nodiscard]] bool startFirstOrderPair (size_t channels) noexcept;
+
+    /** Both stages for the length of one loop, coefficients and states in registers; the states are
+        handed back (snapped) when the run ends. Only after `startFirstOrderPair` said yes. */
+    class PairRun
+    {
+    public:
+        explicit PairRun (kaFx_FilterChain& chainToUse) noexcept
+            : chain (chainToUse),
+              first (chainToUse.stages[0].state->getRawCoefficients(), chainToUse.stages[0].memory[0][0], chainToUse.stages[0].memory[1][0]),
+              second (chainToUse.stages[1].state->getRawCoefficients(), chainToUse.stages[1].memory[0][0], chainToUse.stages[1].memory[1][0])
+        {
+        }
+
+        ~PairRun()
+        {
+            first.keep (chain.stages[0].memory[0], chain.stages[0].memory[1]);
+            second.keep (chain.stages[1].memory[0], chain.stages[1].memory[1]);
+        }
+
+        __m128 operator() (__m128 pair) noexcept { return second (first (pair)); }
+
+    private:
+        kaFx_FilterChain& chain;
+        FirstOrderLanes first, second;
+
+        JUCE_DECLARE_NON_COPYABLE (PairRun)
+    };
 
 private:
     std::array<Stage, 2> stages;
