@@ -2,6 +2,7 @@
 #include "fx/kaFx_FeedbackSaturation.h"
 
 #include "engine/kautils.h"
+#include "filters/KaStereoLanes.h"
 #include "fx/KaFxLib_SharedDelayMemory.h"
 
 namespace
@@ -337,13 +338,24 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
             setFirstOrderLowPass (*channelFilters[2 + ch]->coefficients, n);
     }
 
+    if (mode != pingPongMode)
+    {
+        const float u = cutoffValue.load();
+        const bool highPass = highPassSwitch.load();
+        const float highCut = highPass ? kautils::expRange (u, 40.0f, 2000.0f) : 40.0f;
+        const float lowCut = highPass ? 14000.0f : kautils::expRange (u, 100.0f, 14000.0f);
+        setFirstOrderHighPass (*filterChainA.get<0>().state, warp (highCut, sampleRate));
+        setFirstOrderLowPass (*filterChainA.get<1>().state, warp (lowCut, sampleRate));
+    }
+
+    bool filtered = false;
     switch (mode)
     {
         case pingPongMode:
             runPingPong (block, numChannels, numSamples, feedbackGain, dipGain);
             break;
         case reverseMode:
-            runReverse (block, numChannels, numSamples, feedbackGain, dipGain);
+            filtered = runReverse (block, numChannels, numSamples, feedbackGain, dipGain, filterChainA);
             break;
         case multiTapMode:
             runMultiTap (block, numChannels, numSamples, feedbackGain, dipGain);
@@ -368,17 +380,9 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
             bandPass.process (context, numSamples, kautils::expRange (position, 130.0f, 2800.0f), 0.5f);
         }
     }
-    else
+    else if (block.getNumChannels() == 2 && !filtered)
     {
-        const float u = cutoffValue.load();
-        const bool highPass = highPassSwitch.load();
-        const float highCut = highPass ? kautils::expRange (u, 40.0f, 2000.0f) : 40.0f;
-        const float lowCut = highPass ? 14000.0f : kautils::expRange (u, 100.0f, 14000.0f);
-        setFirstOrderHighPass (*filterChainA.get<0>().state, warp (highCut, sampleRate));
-        setFirstOrderLowPass (*filterChainA.get<1>().state, warp (lowCut, sampleRate));
-
-        if (block.getNumChannels() == 2)
-            filterChainA.process (context);
+        filterChainA.process (context);
     }
 
     outputGain.setGainLinear (bandPassOn.load() ? 2.9f : (mode == reverseMode ? 2.7f : 2.1f));
@@ -462,7 +466,80 @@ void kaFxLib_MultiTypeDelay::runPingPong (juce::dsp::AudioBlock<float>& block, i
     }
 }
 
-void kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept
+template <typename Post>
+void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, int grain, float inverse, Post&& post) noexcept
+{
+    const float* window = reverseWindow.getReadPointer (0);
+    float* grainLeft = reverseRing.getWritePointer (0);
+    float* grainRight = reverseRing.getWritePointer (1);
+    const float* lineLeft = ringData[0];
+    const float* lineRight = ringData[1];
+    const float* times = timeBlock.getReadPointer (0);
+    const __m128 feedbackLanes = _mm_set1_ps (feedbackGain), dipLanes = _mm_set1_ps (dipGain);
+
+    int position = reversePosition;
+    int write = writePosition[0];
+    float lastT = lastTime[0];
+    int delay = delaySamples[0];
+    float coefficient = fractionCoefficient[0];
+    __m128 state = kalanes::pairOf (readState);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        if (restart || position > grain)
+        {
+            position = 0;
+            restart = false;
+        }
+
+        const float x = (float) position * inverse * 127.0f;
+        const int i = juce::jmin (127, (int) x);
+        const float f = x - (float) i;
+        const float gain = window[i] * (1.0f - f) + window[i + 1] * f;
+
+        grainLeft[position] = left[n];
+        grainRight[position] = right[n];
+        const __m128 grainSample = _mm_mul_ps (kalanes::pairOf (grainLeft[grain - position], grainRight[grain - position]), _mm_set1_ps (gain));
+
+        if (times[n] != lastT)
+        {
+            deriveRead (times[n], delay, coefficient);
+            lastT = times[n];
+        }
+
+        int p = write - delay;
+        if (p < 0)
+            p += lineLength;
+        int q = p - 1;
+        if (q < 0)
+            q += lineLength;
+
+        const __m128 c = _mm_set1_ps (coefficient);
+        const __m128 y = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (c, kalanes::pairOf (lineLeft[p], lineRight[p])), kalanes::pairOf (lineLeft[q], lineRight[q])), _mm_mul_ps (c, state));
+        state = y;
+
+        // A non-finite sample would circulate through the feedback for ever: it enters as silence.
+        const __m128 input = _mm_mul_ps (_mm_add_ps (grainSample, kaFx_saturatingTanhLanes (_mm_mul_ps (feedbackLanes, y))), dipLanes);
+        kalanes::storeLanes (kaFx_finiteOrZero (input), ringData[0][write], ringData[1][write]);
+        if (++write >= lineLength)
+            write = 0;
+
+        kalanes::storePair (post (y), left, right, n);
+        ++position;
+    }
+
+    reversePosition = position;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        writePosition[ch] = write;
+        lastTime[ch] = lastT;
+        delaySamples[ch] = delay;
+        fractionCoefficient[ch] = coefficient;
+    }
+    kalanes::storeLanes (state, readState);
+}
+
+bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain, kaFx_FilterChain& postFilters) noexcept
 {
     const auto range = juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer (0), numSamples);
     const float loudest = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
@@ -481,6 +558,24 @@ void kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
     const int grain = juce::jlimit (1, juce::jmax (1, reverseRing.getNumSamples() - 1), (int) std::floor (time1.load() * sampleRate));
     const float inverse = 1.0f / (float) grain;
     reverseReach = juce::jmax (reverseReach, grain + 1); // a grain writes and reads 0..G only
+
+    // Both sides reading at one time from one write position: the pair runs in the lanes of one
+    // register, and the post filters join the loop when their sets allow it.
+    const auto sharedRead = [this] (int ch) { return std::make_tuple (lastTime[ch], delaySamples[ch], fractionCoefficient[ch], writePosition[ch]); };
+    if (numChannels == 2 && block.getNumChannels() == 2 && timesShared && sharedRead (0) == sharedRead (1))
+    {
+        float* left = block.getChannelPointer (0);
+        float* right = block.getChannelPointer (1);
+        if (postFilters.startFirstOrderPair (2))
+        {
+            kaFx_FilterChain::PairRun post (postFilters);
+            runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grain, inverse, post);
+            return true;
+        }
+
+        runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grain, inverse, [] (__m128 y) noexcept { return y; });
+        return false;
+    }
     const float* window = reverseWindow.getReadPointer (0);
 
     float* grainData[2] = { reverseRing.getWritePointer (0), numChannels > 1 ? reverseRing.getWritePointer (1) : nullptr };
@@ -552,6 +647,7 @@ void kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
         lineLeft.share (lastT, delay, coefficient);
         lineRight.share (lastT, delay, coefficient);
     }
+    return false;
 }
 
 void kaFxLib_MultiTypeDelay::runMultiTap (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept
