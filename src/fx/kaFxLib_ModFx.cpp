@@ -271,22 +271,16 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
     { return lfoShape.processSample (x); };
 
     const bool isComb = mode == comb;
-    int* delays[2] = { scheduledDelays.get(), scheduledDelays.get() + scheduleLength };
-    float* coefficients[2] = { scheduledCoefficients.get(), scheduledCoefficients.get() + scheduleLength };
+    int* const delays[2] = { scheduledDelays.get(), scheduledDelays.get() + scheduleLength };
+    float* const coefficients[2] = { scheduledCoefficients.get(), scheduledCoefficients.get() + scheduleLength };
 
     // The LFO moves the taps whatever the audio does: their schedule first, then the channels.
     const auto schedule = [&] (int length)
     {
-        for (int k = 0; k < length; ++k)
-        {
-            const float scale = isComb && lfoCountdown <= 1 ? combDelay.getNextValue() : 1.0f;
-            stepLfo (shape, depthNow, widthNow, scale);
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                delays[ch][k] = tapInteger[ch];
-                coefficients[ch][k] = tapCoefficient[ch];
-            }
-        }
+        if (isComb)
+            scheduleTaps (shape, depthNow, widthNow, [this] { return combDelay.getNextValue(); }, delays, coefficients, length);
+        else
+            scheduleTaps (shape, depthNow, widthNow, [] { return 1.0f; }, delays, coefficients, length);
     };
 
     const auto run = [&] (auto saturate)
@@ -344,33 +338,37 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
 
     // The same loop with the two channels in the lanes of one register, so that their chains of
     // dependent steps (all-pass read, feedback filter, `post`) run side by side.
-    const auto runPair = [&] (auto&& post)
+    const auto runPair = [&] (auto& postToUse)
     {
+        auto post = postToUse; // in locals, so that the stores to the lines cannot touch it
         kaFx_ChannelFilter::PairRun first (*channelFilters[0], *channelFilters[1]);
         kaFx_ChannelFilter::PairRun second (*channelFilters[2], *channelFilters[3]);
         const __m128 gain = _mm_set1_ps (feedbackGain);
         __m128 state = kalanes::pairOf (allPassState);
         float* position[2] = { writePos[0], writePos[1] };
+        float* const begin[2] = { ringStart[0], ringStart[1] };
+        float* const end[2] = { ringEnd[0], ringEnd[1] };
+        const int length = delayLength;
 
         for (int start = 0; start < n; start += scheduleLength)
         {
-            const int length = juce::jmin (scheduleLength, n - start);
-            schedule (length);
+            const int count = juce::jmin (scheduleLength, n - start);
+            schedule (count);
             float* left = data[0] + start;
             float* right = data[1] + start;
 
-            for (int k = 0; k < length; ++k)
+            for (int k = 0; k < count; ++k)
             {
                 const float* p[2];
                 const float* q[2];
                 for (int ch = 0; ch < 2; ++ch)
                 {
                     p[ch] = position[ch] - delays[ch][k];
-                    if (p[ch] < ringStart[ch])
-                        p[ch] += delayLength;
+                    if (p[ch] < begin[ch])
+                        p[ch] += length;
                     q[ch] = p[ch] - 1;
-                    if (q[ch] < ringStart[ch])
-                        q[ch] += delayLength;
+                    if (q[ch] < begin[ch])
+                        q[ch] += length;
                 }
 
                 const __m128 eta = kalanes::loadPair (coefficients[0], coefficients[1], k);
@@ -383,14 +381,10 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
                     f = second.processSample (f);
 
                 // A non-finite sample would circulate through the feedback for ever: it enters as silence.
-                float w[2];
-                kalanes::storeLanes (kaFx_finiteOrZero (_mm_add_ps (f, kalanes::loadPair (left, right, k))), w);
+                kalanes::storePair (kaFx_finiteOrZero (_mm_add_ps (f, kalanes::loadPair (left, right, k))), position[0], position[1], 0);
                 for (int ch = 0; ch < 2; ++ch)
-                {
-                    *position[ch] = w[ch];
-                    if (++position[ch] >= ringEnd[ch])
-                        position[ch] = ringStart[ch];
-                }
+                    if (++position[ch] >= end[ch])
+                        position[ch] = begin[ch];
                 kalanes::storePair (post (y), left, right, k);
             }
         }
@@ -398,6 +392,7 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
         writePos[0] = position[0];
         writePos[1] = position[1];
         kalanes::storeLanes (state, allPassState);
+        postToUse = post;
     };
 
     auto wet = block.getSubsetChannelBlock (0, (size_t) nc);
@@ -415,12 +410,14 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
         // The flanger's post filters join the loop when their sets allow it.
         if (mode == flanger && filterChainA.startFirstOrderPair ((size_t) nc))
         {
-            kaFx_FilterChain::PairRun postFilters (filterChainA);
+            auto postFilters = filterChainA.firstOrderPair();
             runPair (postFilters);
+            filterChainA.keep (postFilters);
         }
         else
         {
-            runPair ([] (__m128 y) noexcept { return y; });
+            kaFx_FilterChain::NoPair none;
+            runPair (none);
             if (mode == flanger)
                 filterChainA.process (wetContext);
         }

@@ -74,29 +74,68 @@ public:
     [[nodiscard]] float getFeedback() const noexcept { return feedback.getCurrentValue(); }
 
 protected:
-    /** Phase step and LFO cadence of one sample: every 4th sample recomputes both taps from `shape`
-        at the phase and the phase + `widthNow`, scaled by `depthNow`. Audio thread. */
-    template <typename Shape>
-    void stepLfo (const Shape& shape, float depthNow, float widthNow, float baseScale) noexcept
+    /** The phase steps and LFO cadence of `length` samples, writing each sample's taps of both
+        channels into `delays` and `coefficients`: every 4th sample recomputes both taps from `shape`
+        at the phase and the phase + `widthNow`, scaled by `depthNow`, with the base delay scaled by
+        `updateScale()` (called on those samples only). Phase, cadence and taps stay in locals
+        meanwhile. Audio thread. */
+    template <typename Shape, typename UpdateScale>
+    void scheduleTaps (const Shape& shape, float depthNow, float widthNow, UpdateScale&& updateScale, int* const (&delays)[2], float* const (&coefficients)[2], int length) noexcept
     {
-        advancePhase();
+        const float step = increment.load (std::memory_order_relaxed);
+        const float upper = (float) juce::jmax (1, delayLength - 2);
+        const float range = delayRange, base = delayBase;
+        float phaseNow = phase;
+        int countdown = lfoCountdown, updates = 0;
+        int whole[2] = { tapInteger[0], tapInteger[1] };
+        float eta[2] = { tapCoefficient[0], tapCoefficient[1] };
 
-        if (lfoCountdown > 1)
+        for (int k = 0; k < length; ++k)
         {
-            --lfoCountdown;
-            return;
+            phaseNow += step;
+            if (phaseNow >= 1.0f)
+                phaseNow -= 1.0f;
+
+            if (countdown > 1)
+            {
+                --countdown;
+            }
+            else
+            {
+                const float baseScale = updateScale();
+                countdown = 4;
+                ++updates;
+
+                float phaseRight = phaseNow + widthNow;
+                if (phaseRight >= 1.0f)
+                    phaseRight -= 1.0f;
+
+                const float lfo[2] = { shape (phaseNow) * depthNow, shape (phaseRight) * depthNow };
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    // Kept within the ring so that a very low rate can never read outside it.
+                    const float d = juce::jlimit (1.0f, upper, lfo[ch] * range + base * baseScale);
+                    const float floored = (float) (int) d; // floor: d is at least 1 here
+                    whole[ch] = (int) floored;
+                    eta[ch] = floored - d + 1.0f;
+                }
+            }
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                delays[ch][k] = whole[ch];
+                coefficients[ch][k] = eta[ch];
+            }
         }
 
-        lfoCountdown = 4;
-        ++lfoUpdates;
-
-        float phaseRight = phase + widthNow;
-        if (phaseRight >= 1.0f)
-            phaseRight -= 1.0f;
-
-        const float lfo[2] = { shape (phase) * depthNow, shape (phaseRight) * depthNow };
-        setTap (0, lfo[0], baseScale);
-        setTap (1, lfo[1], baseScale);
+        phase = phaseNow;
+        lfoCountdown = countdown;
+        lfoUpdates += updates;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            tapInteger[ch] = whole[ch];
+            tapCoefficient[ch] = eta[ch];
+        }
     }
 
     /** Writes one sample to channel `ch`'s ring and advances its write position. */
@@ -135,16 +174,6 @@ protected:
     kaFx_Ramp depth, width, feedback, combDelay;
 
 private:
-    void setTap (int ch, float lfo, float baseScale) noexcept
-    {
-        // Kept within the ring so that a very low rate can never read outside it.
-        const float upper = (float) juce::jmax (1, delayLength - 2);
-        const float d = juce::jlimit (1.0f, upper, lfo * delayRange + delayBase * baseScale);
-        const float whole = (float) (int) d; // floor: d is at least 1 here
-        tapInteger[ch] = (int) whole;
-        tapCoefficient[ch] = whole - d + 1.0f;
-    }
-
     int lfoUpdates = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (kaFxLib_ModFxBase)

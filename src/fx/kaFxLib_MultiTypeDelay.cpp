@@ -467,8 +467,9 @@ void kaFxLib_MultiTypeDelay::runPingPong (juce::dsp::AudioBlock<float>& block, i
 }
 
 template <typename Post>
-void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, int grain, float inverse, Post&& post) noexcept
+void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, int grain, float inverse, Post& postToUse) noexcept
 {
+    auto post = postToUse; // in locals, so that the stores to the lines cannot touch it
     const float* window = reverseWindow.getReadPointer (0);
     float* grainLeft = reverseRing.getWritePointer (0);
     float* grainRight = reverseRing.getWritePointer (1);
@@ -537,6 +538,7 @@ void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numS
         fractionCoefficient[ch] = coefficient;
     }
     kalanes::storeLanes (state, readState);
+    postToUse = post;
 }
 
 bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain, kaFx_FilterChain& postFilters) noexcept
@@ -568,12 +570,14 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
         float* right = block.getChannelPointer (1);
         if (postFilters.startFirstOrderPair (2))
         {
-            kaFx_FilterChain::PairRun post (postFilters);
+            auto post = postFilters.firstOrderPair();
             runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grain, inverse, post);
+            postFilters.keep (post);
             return true;
         }
 
-        runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grain, inverse, [] (__m128 y) noexcept { return y; });
+        kaFx_FilterChain::NoPair none;
+        runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grain, inverse, none);
         return false;
     }
     const float* window = reverseWindow.getReadPointer (0);

@@ -84,7 +84,7 @@ void runWithSecond (float* samples, size_t numSamples, First first, const juce::
 #if defined(__SSE2__)
 // The same stages with the two channels in the first two lanes of one register: packed products and
 // sums are the scalar ones lane by lane, so each channel gets exactly what it would get alone.
-using FirstOrderPair = kaFx_FilterChain::FirstOrderLanes;
+using FirstOrderLanes = kaFx_FilterChain::FirstOrderLanes;
 
 struct SecondOrderPair
 {
@@ -134,20 +134,12 @@ void runStereoWithSecond (float* left, float* right, size_t numSamples, First fi
 {
     const auto* c = secondStage.state->getRawCoefficients();
     if (secondStage.order[0] == 1)
-        runStereo (left, right, numSamples, first, FirstOrderPair (c, secondStage.memory[0][0], secondStage.memory[1][0]), firstStage, secondStage);
+        runStereo (left, right, numSamples, first, FirstOrderLanes (c, secondStage.memory[0][0], secondStage.memory[1][0]), firstStage, secondStage);
     else
         runStereo (left, right, numSamples, first, SecondOrderPair (c, secondStage.memory[0], secondStage.memory[1]), firstStage, secondStage);
 }
 #endif
 } // namespace
-
-void kaFx_FilterChain::FirstOrderLanes::keep (std::array<float, 2>& left, std::array<float, 2>& right) const noexcept
-{
-    left[0] = _mm_cvtss_f32 (s);
-    right[0] = _mm_cvtss_f32 (_mm_shuffle_ps (s, s, _MM_SHUFFLE (1, 1, 1, 1)));
-    juce::dsp::util::snapToZero (left[0]);
-    juce::dsp::util::snapToZero (right[0]);
-}
 
 kaFx_FilterChain::Stage::Stage()
     : state (new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 1.0f, 0.0f))
@@ -215,7 +207,7 @@ void kaFx_FilterChain::process (const juce::dsp::ProcessContextReplacing<float>&
         float* right = block.getChannelPointer (1);
         const auto* c = first.state->getRawCoefficients();
         if (first.order[0] == 1)
-            runStereoWithSecond (left, right, numSamples, FirstOrderPair (c, first.memory[0][0], first.memory[1][0]), first, second);
+            runStereoWithSecond (left, right, numSamples, FirstOrderLanes (c, first.memory[0][0], first.memory[1][0]), first, second);
         else
             runStereoWithSecond (left, right, numSamples, SecondOrderPair (c, first.memory[0], first.memory[1]), first, second);
         return;

@@ -74,40 +74,48 @@ public:
         }
 
         /** Hands the state back to the stage, snapped to zero as after a block. */
-        void keep (std::array<float, 2>& left, std::array<float, 2>& right) const noexcept;
+        void keep (std::array<float, 2>& left, std::array<float, 2>& right) const noexcept
+        {
+            left[0] = _mm_cvtss_f32 (s);
+            right[0] = _mm_cvtss_f32 (_mm_shuffle_ps (s, s, _MM_SHUFFLE (1, 1, 1, 1)));
+            juce::dsp::util::snapToZero (left[0]);
+            juce::dsp::util::snapToZero (right[0]);
+        }
     };
 
-    /** True when a two-channel block would run with both stages first-order: a `PairRun` then
-        computes what `process` would, one stereo sample at a time inside a unit's own loop. Starts a
-        stage whose set changed order from silence, as `process` does. */
-    [[nodiscard]] bool startFirstOrderPair (size_t channels) noexcept;
-
-    /** Both stages for the length of one loop, coefficients and states in registers; the states are
-        handed back (snapped) when the run ends. Only after `startFirstOrderPair` said yes. */
-    class PairRun
+    /** Both stages as first-order sets in lanes, for a unit's own loop: a copy in the loop's locals
+        keeps coefficients and states in registers. */
+    struct FirstOrderPair
     {
-    public:
-        explicit PairRun (kaFx_FilterChain& chainToUse) noexcept
-            : chain (chainToUse),
-              first (chainToUse.stages[0].state->getRawCoefficients(), chainToUse.stages[0].memory[0][0], chainToUse.stages[0].memory[1][0]),
-              second (chainToUse.stages[1].state->getRawCoefficients(), chainToUse.stages[1].memory[0][0], chainToUse.stages[1].memory[1][0])
-        {
-        }
-
-        ~PairRun()
-        {
-            first.keep (chain.stages[0].memory[0], chain.stages[0].memory[1]);
-            second.keep (chain.stages[1].memory[0], chain.stages[1].memory[1]);
-        }
-
-        __m128 operator() (__m128 pair) noexcept { return second (first (pair)); }
-
-    private:
-        kaFx_FilterChain& chain;
         FirstOrderLanes first, second;
 
-        JUCE_DECLARE_NON_COPYABLE (PairRun)
+        __m128 operator() (__m128 pair) noexcept { return second (first (pair)); }
     };
+
+    /** Stands for the pair where a loop has no filters to run. */
+    struct NoPair
+    {
+        __m128 operator() (__m128 pair) const noexcept { return pair; }
+    };
+
+    /** True when a two-channel block would run with both stages first-order: `firstOrderPair` then
+        computes what `process` would, one stereo sample at a time. Starts a stage whose set changed
+        order from silence, as `process` does. */
+    [[nodiscard]] bool startFirstOrderPair (size_t channels) noexcept;
+
+    /** The stages' sets and states, after `startFirstOrderPair` said yes. */
+    [[nodiscard]] FirstOrderPair firstOrderPair() const noexcept
+    {
+        const auto lanes = [] (const Stage& stage) { return FirstOrderLanes (stage.state->getRawCoefficients(), stage.memory[0][0], stage.memory[1][0]); };
+        return { lanes (stages[0]), lanes (stages[1]) };
+    }
+
+    /** Takes back the states a loop left in `pair`, snapped to zero as after a block. */
+    void keep (const FirstOrderPair& pair) noexcept
+    {
+        pair.first.keep (stages[0].memory[0], stages[0].memory[1]);
+        pair.second.keep (stages[1].memory[0], stages[1].memory[1]);
+    }
 
 private:
     std::array<Stage, 2> stages;
