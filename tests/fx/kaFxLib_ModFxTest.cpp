@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -455,6 +456,52 @@ TEST_F (ModFxFixture, LowSampleRatesStayStable)
                 peak = std::max (peak, std::abs (signal.getSample (ch, i)));
             }
         EXPECT_LT (peak, 20.0f) << c.name;
+    }
+}
+TEST_F (ModFxFixture, StereoLoopInLanesGivesWhatTheChannelLoopsGive)
+{
+    // With the slot's saturation a stereo block runs both channels in the lanes of one register
+    // (the flanger's post filters inside the same loop); any other shaper takes the loop per channel.
+    // The same saturation behind another pointer must therefore give the same output bit for bit:
+    // deep, wide sweeps with strong feedback, different noise per side and a burst far above full scale.
+    const kaFx_Shaper sameSaturation = [] (float x) { return kaFx_saturatingTanh (x); };
+    struct Case
+    {
+        int mode;
+        std::initializer_list<std::pair<int, float>> controls;
+    };
+    const Case cases[] = {
+        { 0, { { 0, 0.8f }, { 1, 1.0f }, { 5, 1.0f } } },
+        { 1, { { 0, 0.6f }, { 1, 0.9f }, { 2, 1.0f }, { 3, 0.7f }, { 5, 1.0f } } },
+        { 1, { { 1, 0.3f }, { 2, 0.8f }, { 3, 0.4f }, { 6, 1.0f }, { 7, 1.0f } } },
+        { 2, { { 0, 0.7f }, { 1, 0.8f }, { 2, 0.3f }, { 3, 1.0f }, { 5, 1.0f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> outputs[2];
+        for (int path = 0; path < 2; ++path)
+        {
+            kaFxLib_ModFx unit (c.mode);
+            set (unit, c.controls);
+            katest::FxUnitRig run (rate, 64);
+            if (path == 1)
+                run.shaper = sameSaturation;
+            run.prepare (unit);
+
+            outputs[path] = katest::Signals::make (2, 24000);
+            katest::Signals::noise (outputs[path], 0.5f);
+            auto right = katest::Signals::make (1, 24000);
+            katest::Signals::noise (right, 0.5f, 99);
+            outputs[path].copyFrom (1, 0, right, 0, 0, 24000);
+            for (int i = 3000; i < 3400; ++i)
+                outputs[path].setSample (0, i, 400.0f);
+            run.run (unit, outputs[path]);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (outputs[0].getReadPointer (ch), outputs[1].getReadPointer (ch), sizeof (float) * 24000), 0)
+                << "mode " << c.mode << ", channel " << ch;
     }
 }
 } // namespace

@@ -346,15 +346,16 @@ TEST_F (DelaySlotFixture, OneChannelBlocksStillRun)
 TEST (kaFxLib_MultiTypeDelay, FeedbackSaturatesAHugeEchoInsteadOfPassingItOn)
 {
     // A 10 ms burst far above full scale comes out once dry and once as the first echo; every later
-    // pass goes through the feedback saturation, which stays within +-1 (2.1 after the output gain).
-    // The plain Pade form grows as x / 28 out there and would send a second echo of about 20.
+    // pass goes through the feedback saturation, which stays within +-1 (2.1 after the output gain,
+    // 2.7 for the reverse delay). The plain Pade form grows as x / 28 out there and would send a
+    // second echo of about 20.
     const double rate = 44100.0;
     const int burst = 441;
-    for (const int type : { 0, 1 })
+    for (const int type : { 0, 1, 2 })
     {
         kaFxLib_MultiTypeDelay unit (type);
         unit.setParameter ("param1", 0.3f);
-        unit.setParameter ("param2", 0.3f);
+        unit.setParameter ("param2", type == 2 ? 0.5f : 0.3f); // the reverse sides at one time, as a pair
         unit.setParameter ("param3", 0.5f);
         katest::FxUnitRig rig (rate, 512);
         rig.prepare (unit);
