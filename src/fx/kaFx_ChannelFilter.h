@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "fx/kaFx_FirstOrderLanes.h"
 
-#include <xmmintrin.h>
+#include <juce_dsp/juce_dsp.h>
 
 /** One channel's first-order filter of the effect slot: JUCE's coefficient set (b0, b1, a1 after
     normalising) and JUCE's arithmetic, y = b0 x + s, s = b1 x - a1 y, with the state in the open so
@@ -65,33 +65,21 @@ public:
     public:
         PairRun (kaFx_ChannelFilter& leftFilter, kaFx_ChannelFilter& rightFilter) noexcept
             : left (leftFilter), right (rightFilter),
-              b0 (lanes (leftFilter, rightFilter, 0)), b1 (lanes (leftFilter, rightFilter, 1)), a1 (lanes (leftFilter, rightFilter, 2)),
-              state (_mm_setr_ps (leftFilter.state, rightFilter.state, 0.0f, 0.0f))
+              lanes (leftFilter.coefficients->getRawCoefficients(), rightFilter.coefficients->getRawCoefficients(), leftFilter.state, rightFilter.state)
         {
         }
 
         ~PairRun()
         {
-            left.state = _mm_cvtss_f32 (state);
-            right.state = _mm_cvtss_f32 (_mm_shuffle_ps (state, state, _MM_SHUFFLE (1, 1, 1, 1)));
+            left.state = lanes.leftState();
+            right.state = lanes.rightState();
         }
 
-        __m128 processSample (__m128 x) noexcept
-        {
-            const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), state);
-            state = _mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y));
-            return y;
-        }
+        __m128 processSample (__m128 x) noexcept { return lanes (x); }
 
     private:
-        static __m128 lanes (const kaFx_ChannelFilter& l, const kaFx_ChannelFilter& r, int index) noexcept
-        {
-            return _mm_setr_ps (l.coefficients->getRawCoefficients()[index], r.coefficients->getRawCoefficients()[index], 0.0f, 0.0f);
-        }
-
         kaFx_ChannelFilter &left, &right;
-        const __m128 b0, b1, a1;
-        __m128 state;
+        kaFx_FirstOrderLanes lanes;
 
         JUCE_DECLARE_NON_COPYABLE (PairRun)
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fx/kaFx_FirstOrderLanes.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -55,33 +57,7 @@ public:
     /** Runs the block's channels (at most the prepared ones) through both stages in place. */
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
-    /** One first-order stage with the two channels in lanes 0 and 1 of a register: packed products
-        and sums are the scalar ones lane by lane, so each channel gets exactly what it gets alone. */
-    struct FirstOrderLanes
-    {
-        __m128 b0, b1, a1, s;
-
-        FirstOrderLanes (const float* c, float left, float right) noexcept
-            : b0 (_mm_set1_ps (c[0])), b1 (_mm_set1_ps (c[1])), a1 (_mm_set1_ps (c[2])), s (_mm_setr_ps (left, right, 0.0f, 0.0f))
-        {
-        }
-
-        __m128 operator() (__m128 input) noexcept
-        {
-            const __m128 output = _mm_add_ps (_mm_mul_ps (input, b0), s);
-            s = _mm_sub_ps (_mm_mul_ps (input, b1), _mm_mul_ps (output, a1));
-            return output;
-        }
-
-        /** Hands the state back to the stage, snapped to zero as after a block. */
-        void keep (std::array<float, 2>& left, std::array<float, 2>& right) const noexcept
-        {
-            left[0] = _mm_cvtss_f32 (s);
-            right[0] = _mm_cvtss_f32 (_mm_shuffle_ps (s, s, _MM_SHUFFLE (1, 1, 1, 1)));
-            juce::dsp::util::snapToZero (left[0]);
-            juce::dsp::util::snapToZero (right[0]);
-        }
-    };
+    using FirstOrderLanes = kaFx_FirstOrderLanes;
 
     /** Both stages as first-order sets in lanes, for a unit's own loop: a copy in the loop's locals
         keeps coefficients and states in registers. */

@@ -16,7 +16,9 @@ TEST (kaFx_FeedbackSaturation, IsThePadeTanhWhereItRisesToOneAndOneBeyond)
         const float x = (float) i / 1000.0f;
         const float y = kaFx_saturatingTanh (x);
         if (std::abs (x) <= 4.97f)
+        {
             ASSERT_EQ (y, Fast::tanh (x)) << "x " << x;
+        }
         ASSERT_GE (y, previous) << "x " << x;
         ASSERT_LE (std::abs (y), 1.0f) << "x " << x;
         previous = y;
