@@ -14,6 +14,16 @@ float warp (float frequency, float sampleRate) noexcept
 {
     return std::tan (juce::MathConstants<float>::pi * juce::jmin (frequency, 0.45f * sampleRate) / sampleRate);
 }
+
+/** The reverse grain's window at `position` of a grain 1 / inverse samples long: its 128 segments
+    read linearly. */
+inline float grainWindowGain (const float* window, int position, float inverse) noexcept
+{
+    const float x = (float) position * inverse * 127.0f;
+    const int i = juce::jmin (127, (int) x);
+    const float f = x - (float) i;
+    return window[i] * (1.0f - f) + window[i + 1] * f;
+}
 } // namespace
 
 const float kaFxLib_MultiTypeDelay::gainPatterns[12][4] = {
@@ -493,10 +503,7 @@ void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numS
             restart = false;
         }
 
-        const float x = (float) position * inverse * 127.0f;
-        const int i = juce::jmin (127, (int) x);
-        const float f = x - (float) i;
-        const float gain = window[i] * (1.0f - f) + window[i + 1] * f;
+        const float gain = grainWindowGain (window, position, inverse);
 
         grainLeft[position] = left[n];
         grainRight[position] = right[n];
@@ -603,10 +610,7 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
             restart = false;
         }
 
-        const float x = (float) position * inverse * 127.0f;
-        const int i = juce::jmin (127, (int) x);
-        const float f = x - (float) i;
-        const float gain = window[i] * (1.0f - f) + window[i + 1] * f;
+        const float gain = grainWindowGain (window, position, inverse);
 
         float grainSample[2];
         for (int ch = 0; ch < numChannels; ++ch)
