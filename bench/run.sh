@@ -94,7 +94,8 @@ if switch is not None:
     figure = (f"clearing blocks up to {switch['clearing_vs_median']:.2f} x the median block ({switch['steady_median_us']:.1f} us); "
               f"the new unit's first block {switch['switch_vs_median']:.2f} x (cold caches); {switch['held_blocks']:.0f} blocks held")
     out.append(f"| Largest block under an effect type change with the delay memory full | 192000 / 64 | {figure} | 1.5 x a normal block | "
-               f"{'yes' if switch['clearing_vs_median'] <= 1.5 else 'no'} |")
+               f"clearing blocks {'yes' if switch['clearing_vs_median'] <= 1.5 else 'no'}; "
+               f"first block of the new unit {'yes' if switch['switch_vs_median'] <= 1.5 else 'no'} |")
 editor_open = next((r for n, r in medians.items() if n.startswith("editorOpen")), None)
 if editor_open is not None:
     ms = editor_open["real_time"]
