@@ -1,7 +1,32 @@
 #include "fx/KaFxLib_SharedDelayMemory.h"
 
+#include <emmintrin.h>
+
+#include <cstdint>
 #include <new>
 #include <vector>
+
+namespace
+{
+/** Zeroes n floats with stores that go past the caches. The units read these samples back only
+    much later and a line at a time, while a clear of megabytes through the caches would push out
+    everything the next blocks need: the new unit's first block would run cold. */
+void clearPastTheCaches (float* dst, int n) noexcept
+{
+    int i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t> (dst + i) & 15) != 0; ++i)
+        dst[i] = 0.0f;
+
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+        _mm_stream_ps (dst + i, zero);
+
+    for (; i < n; ++i)
+        dst[i] = 0.0f;
+
+    _mm_sfence(); // the streamed stores are seen before anything that follows
+}
+} // namespace
 
 void KaFxLib_SharedDelayMemory::setSize (float workingRate, int numChannels)
 {
@@ -62,10 +87,10 @@ void KaFxLib_SharedDelayMemory::clear (int delayLength, int reverseLength) noexc
     reverseLength = juce::jlimit (0, getReverseLength(), reverseLength);
 
     for (int ch = 0; ch < delayMemory.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::clear (delayMemory.getWritePointer (ch), delayLength);
+        clearPastTheCaches (delayMemory.getWritePointer (ch), delayLength);
 
     for (int ch = 0; ch < reverseMemory.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::clear (reverseMemory.getWritePointer (ch), reverseLength);
+        clearPastTheCaches (reverseMemory.getWritePointer (ch), reverseLength);
 }
 
 void KaFxLib_SharedDelayMemory::clearRange (bool reverse, int from, int to) noexcept
@@ -74,7 +99,7 @@ void KaFxLib_SharedDelayMemory::clearRange (bool reverse, int from, int to) noex
     from = juce::jlimit (0, memory.getNumSamples(), from);
     to = juce::jlimit (from, memory.getNumSamples(), to);
     for (int ch = 0; ch < memory.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::clear (memory.getWritePointer (ch) + from, to - from);
+        clearPastTheCaches (memory.getWritePointer (ch) + from, to - from);
 }
 
 int KaFxLib_SharedDelayMemory::delayUse (int type, float workingRate) noexcept
