@@ -61,11 +61,11 @@ std::vector<Case> cases()
 
     // The other three sources: a step sequencer and an envelope follower, then the multi-point
     // envelope beside an LFO, each listened to by the busy SVF's depths.
-    for (const auto& [name, first, second] : { std::tuple{ "mod-seq-envf", 2, 3 }, std::tuple{ "mod-mpenv-lfo", 4, 0 } })
+    for (const auto& [name, firstType, secondType] : { std::tuple{ "mod-seq-envf", 2, 3 }, std::tuple{ "mod-mpenv-lfo", 4, 0 } })
     {
         auto s = benchrig::filterMode (0);
-        const auto a = benchrig::modSource (first, 0, 0);
-        const auto b = benchrig::modSource (second, 1, 0);
+        const auto a = benchrig::modSource (firstType, 0, 0);
+        const auto b = benchrig::modSource (secondType, 1, 0);
         s.insert (s.end(), a.begin(), a.end());
         s.insert (s.end(), b.begin(), b.end());
         list.push_back ({ name, s });

@@ -134,10 +134,10 @@ void KaMod_EnvF::process (float* out, const Context& context, bool playing, floa
     run<true> (out, context, numSamples);
 }
 
-void KaMod_EnvF::advance (float* scratch, const Context& context, bool playing, float ppq, int numSamples) noexcept
+void KaMod_EnvF::advance (float* unheard, const Context& context, bool playing, float ppq, int numSamples) noexcept
 {
     juce::ignoreUnused (playing, ppq);
-    run<false> (scratch, context, numSamples);
+    run<false> (unheard, context, numSamples);
 }
 
 // The detector runs either way: its filters and envelope follow the input, so skipping them would

@@ -105,7 +105,9 @@ TEST (KaDriveStage, HotInputFoldsBackAndNeverPassesTheFoldPeak)
             // Where the argument stays within +-pi the stage is the plain Pade form, bit for bit.
             const float argument = sample * 0.5f * x;
             if (std::abs (argument) <= 3.14159265f)
+            {
                 ASSERT_EQ (y, Fast::sin (argument) * (1.0f / norm) * 2.0f) << "amount " << amount << ", sample " << sample;
+            }
         }
         EXPECT_LE (largest, foldPeak * 1.000001f) << "amount " << amount;
         EXPECT_GT (largest, 0.999f * foldPeak) << "amount " << amount;

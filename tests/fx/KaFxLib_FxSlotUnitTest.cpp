@@ -584,6 +584,9 @@ TEST (SlotMemoryResidency, PreparationMakesTheReachResidentAndZeroAndLeavesTheRe
 // thread, however far its rings run.
 TEST (SlotMemoryResidency, ADelaySelectedAfterAPreparationTakesNoPageFault)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory is paged in where the units write";
+#endif
     constexpr double rate = 48000.0;
     constexpr int block = 512;
     for (const float type : { 0.0f, 2.0f, 4.0f })

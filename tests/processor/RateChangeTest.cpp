@@ -113,7 +113,7 @@ TEST_P (RateChangeTest, EachSegmentSoundsAsAFreshInstanceAtItsRate)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryFilterModeAndEffectType, RateChangeTest, testing::ValuesIn (settings()), [] (const auto& info)
-                          { return info.param.fxType < 0 ? "mode" + std::to_string (info.param.filterMode)
-                                                         : "fx" + std::to_string (info.param.fxType); });
+INSTANTIATE_TEST_SUITE_P (EveryFilterModeAndEffectType, RateChangeTest, testing::ValuesIn (settings()), [] (const auto& test)
+                          { return test.param.fxType < 0 ? "mode" + std::to_string (test.param.filterMode)
+                                                         : "fx" + std::to_string (test.param.fxType); });
 } // namespace

@@ -1,7 +1,7 @@
 #include "KaTrivex_Dual_SelectorButton.h"
 
-KaTrivex_Dual_SelectorButton::KaTrivex_Dual_SelectorButton (const juce::StringArray& captions, const juce::String& tooltip)
-    : KaTrivex_SelectorButtonBase (captions, "ctrlSlider")
+KaTrivex_Dual_SelectorButton::KaTrivex_Dual_SelectorButton (const juce::StringArray& buttonCaptions, const juce::String& tooltip)
+    : KaTrivex_SelectorButtonBase (buttonCaptions, "ctrlSlider")
 {
     setTooltips ({ tooltip, tooltip });
     updateColours();

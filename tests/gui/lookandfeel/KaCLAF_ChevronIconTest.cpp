@@ -70,7 +70,9 @@ TEST (KaCLAF_ChevronIcon, OnlyTheExactTextsAreChevrons)
         bool right = !c.right;
         EXPECT_EQ (KaCLAF_ChevronIcon::isChevronText (c.text, right), c.chevron) << "'" << c.text << "'";
         if (c.chevron)
+        {
             EXPECT_EQ (right, c.right) << c.text;
+        }
     }
 }
 
