@@ -240,7 +240,6 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
 
     // Both channels in two lanes of one register (a mono block leaves lane 1 unused), states and
     // coefficients held there for the whole block.
-    const auto lanes = [] (float a, float b) noexcept { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
     const auto laneOf = [] (__m128 v, int lane) noexcept
     {
         alignas (16) float values[4];
@@ -266,8 +265,8 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
     // a multiply out of the feedback loop; it goes back to its own scale with the states after the block.
     const float feedbackSteps = dFeedback * stepsPerUnit;
     const __m128 toSteps = _mm_set1_ps (feedbackSteps);
-    __m128 x0 = lanes (s0.x0, s1.x0), y1 = lanes (s0.y1, s1.y1), y2 = lanes (s0.y2, s1.y2), y3 = lanes (s0.y3, s1.y3);
-    __m128 y4Steps = _mm_mul_ps (lanes (s0.y4, s1.y4), toSteps);
+    __m128 x0 = kalanes::pairOf (s0.x0, s1.x0), y1 = kalanes::pairOf (s0.y1, s1.y1), y2 = kalanes::pairOf (s0.y2, s1.y2), y3 = kalanes::pairOf (s0.y3, s1.y3);
+    __m128 y4Steps = _mm_mul_ps (kalanes::pairOf (s0.y4, s1.y4), toSteps);
     __m128 p = _mm_setzero_ps(), g = p, g3 = p, kch = p, kcg = p, gk1 = p, gk2 = p, gk3 = p, gk4Steps = p;
     __m128 qSteps = p, gqSteps = p, g2qSteps = p, g3g3Steps = p, g4Steps = p;
     const __m128 gFeedbackLanes = _mm_set1_ps (gFeedback), hLanes = _mm_set1_ps (h), tenths3 = _mm_set1_ps (0.3f);
@@ -289,9 +288,9 @@ void KaDual_Engine::process (const juce::dsp::AudioBlock<float>& block, float cu
         glide (start);
         smoothed = glided;
         updateCoefficients (octaveFactor);
-        p = lanes (pole[0], pole[1]);
-        g = lanes (stageGain[0], stageGain[1]);
-        const __m128 kc = lanes (k * feedbackScale[0], k * feedbackScale[1]);
+        p = kalanes::pairOf (pole[0], pole[1]);
+        g = kalanes::pairOf (stageGain[0], stageGain[1]);
+        const __m128 kc = kalanes::pairOf (k * feedbackScale[0], k * feedbackScale[1]);
         kch = _mm_mul_ps (kc, hLanes);
         kcg = _mm_mul_ps (kc, gFeedbackLanes);
         g3 = _mm_mul_ps (g, tenths3);

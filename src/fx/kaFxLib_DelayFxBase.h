@@ -3,6 +3,8 @@
 #include "fx/kaFxLib_DelayTap.h"
 #include "fx/kaFx_FxUnitBase.h"
 
+#include <utility>
+
 /** Base of the delay effects: a stereo ring in memory lent by the slot, read with an all-pass
     fractional interpolator, two delay times (free or tempo-synced), a 0.7 Hz one-pole glide of the
     times, and the ramps for feedback, band-pass position and the input dip after a time change.
@@ -22,8 +24,9 @@ public:
         y = w s[p] + s[p - 1] - w state; writes y to `output` and `state`. */
     virtual void readAllpass (float& output, const float& coefficient, float& state, const float* channelData, int writePosition, int delaySamples, int lineLength) const noexcept;
 
-    /** The same read for a line kept outside a delay unit; returns y. */
-    static float allpassRead (const float& coefficient, float& state, const float* channelData, int writePosition, int delaySamples, int lineLength) noexcept
+    /** The two places the read takes: p, `delaySamples` back from `writePosition`, and p - 1, both
+        wrapped into the line. */
+    static std::pair<int, int> readPlaces (int writePosition, int delaySamples, int lineLength) noexcept
     {
         int p = writePosition - delaySamples;
         if (p < 0)
@@ -31,7 +34,13 @@ public:
         int q = p - 1;
         if (q < 0)
             q += lineLength;
+        return { p, q };
+    }
 
+    /** The same read for a line kept outside a delay unit; returns y. */
+    static float allpassRead (const float& coefficient, float& state, const float* channelData, int writePosition, int delaySamples, int lineLength) noexcept
+    {
+        const auto [p, q] = readPlaces (writePosition, delaySamples, lineLength);
         const float y = coefficient * channelData[p] + channelData[q] - coefficient * state;
         state = y;
         return y;

@@ -359,20 +359,11 @@ void kaFxLib_ModFx::process (const kaFx_SlotLoan& loan) noexcept
 
             for (int k = 0; k < count; ++k)
             {
-                const float* p[2];
-                const float* q[2];
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    p[ch] = position[ch] - delays[ch][k];
-                    if (p[ch] < begin[ch])
-                        p[ch] += length;
-                    q[ch] = p[ch] - 1;
-                    if (q[ch] < begin[ch])
-                        q[ch] += length;
-                }
+                const auto [pLeft, qLeft] = tapSamples (position[0], begin[0], delays[0][k], length);
+                const auto [pRight, qRight] = tapSamples (position[1], begin[1], delays[1][k], length);
 
                 const __m128 eta = kalanes::loadPair (coefficients[0], coefficients[1], k);
-                const __m128 y = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (eta, kalanes::pairOf (*p[0], *p[1])), kalanes::pairOf (*q[0], *q[1])), _mm_mul_ps (eta, state));
+                const __m128 y = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (eta, kalanes::pairOf (*pLeft, *pRight)), kalanes::pairOf (*qLeft, *qRight)), _mm_mul_ps (eta, state));
                 state = y;
 
                 __m128 f = kaFx_saturatingTanhLanes (_mm_mul_ps (y, gain));

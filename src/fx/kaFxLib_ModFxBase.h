@@ -3,6 +3,8 @@
 #include "fx/kaFxLib_PhasorNoSync.h"
 #include "fx/kaFx_FxUnitBase.h"
 
+#include <utility>
+
 /** Base of the chorus, flanger and comb: a phasor, a delay line of one or two channels living in the
     slot's shared delay memory, its first-order all-pass fractional read, and the conversion of an LFO
     value into a tap delay, refreshed every 4 samples counted across block boundaries.
@@ -37,8 +39,9 @@ public:
         moving towards delay + 1 (eta = 0): y = eta p + q - eta state; writes y to `out` and `state`. */
     virtual void readAllPassTap (float& out, float& eta, float& state, const float* writePos, const float* ringStart, int delay, int length) const noexcept;
 
-    /** The same read, inline, returning y. */
-    static float allPassTap (float eta, float& state, const float* position, const float* start, int delay, int length) noexcept
+    /** The two samples the read takes: p, written `delay` samples before `position`, and p - 1, both
+        wrapped into the ring that begins at `start`. */
+    static std::pair<const float*, const float*> tapSamples (const float* position, const float* start, int delay, int length) noexcept
     {
         const float* p = position - delay;
         if (p < start)
@@ -47,7 +50,13 @@ public:
         const float* q = p - 1;
         if (q < start)
             q += length;
+        return { p, q };
+    }
 
+    /** The same read, inline, returning y. */
+    static float allPassTap (float eta, float& state, const float* position, const float* start, int delay, int length) noexcept
+    {
+        const auto [p, q] = tapSamples (position, start, delay, length);
         const float y = eta * *p + *q - eta * state;
         state = y;
         return y;

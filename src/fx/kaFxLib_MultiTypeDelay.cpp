@@ -515,13 +515,7 @@ void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numS
             lastT = times[n];
         }
 
-        int p = write - delay;
-        if (p < 0)
-            p += lineLength;
-        int q = p - 1;
-        if (q < 0)
-            q += lineLength;
-
+        const auto [p, q] = readPlaces (write, delay, lineLength);
         const __m128 c = _mm_set1_ps (coefficient);
         const __m128 y = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (c, kalanes::pairOf (lineLeft[p], lineRight[p])), kalanes::pairOf (lineLeft[q], lineRight[q])), _mm_mul_ps (c, state));
         state = y;
