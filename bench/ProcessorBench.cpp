@@ -1,5 +1,6 @@
 #include "BenchCounters.h"
 #include "BenchRigs.h"
+#include "fx/KaFxLib_FxSlotUnit.h"
 #include "processor/KatrivexAudioProcessor.h"
 #include "support/FakePlayHead.h"
 #include "support/TestProcessor.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -186,63 +188,89 @@ void parameterRouting (benchmark::State& state)
 // at 48 kHz / 512 (4 % of a core), under 6 % of a core at 96 kHz / 64. Configuration 3 adds under 10 %
 // to configuration 0; configuration 4 shows the engine's own routing, 5 what JUCE's parameter layer costs
 // before any of the plug-in's code runs.
-// Blocks around an effect type change with the delay memory full: a reverse delay runs for 3.1 s,
-// then the simple delay is selected (the memory it reads is cleared while it waits), then the reverse
-// delay again. Each iteration repeats the whole run; a block's time is its least over the
-// iterations (the machine's own spikes fall out), in the running thread's CPU time. Reports the
-// median block of the steady run, the largest block from each switch to 1000 blocks after it, and the
-// largest of the blocks that cleared memory while the new unit waited.
+namespace
+{
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+}
+
+// A processor with effect slot 1 on at `type`, prepared, and a timed block of noise through it.
+struct TypeChangeRig
+{
+    TypeChangeRig (double sampleRate, int blockSize, int type)
+        : buffer (2, blockSize)
+        , input (blockSize)
+    {
+        set (processor, benchrig::fxType (type, 0));
+        set (processor, { { "fx1_on", 1.0f } });
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    double timedBlock()
+    {
+        input.next (buffer);
+        const double start = threadSeconds();
+        processor.processBlock (buffer, midi);
+        return threadSeconds() - start;
+    }
+
+    [[nodiscard]] bool holding() { return processor.engine->getFxSlot (0)->isHoldingForClear(); }
+
+    katest::TestProcessor testProcessor;
+    KatrivexAudioProcessor& processor = testProcessor.processor;
+    juce::AudioBuffer<float> buffer;
+    benchrig::NoiseLoop input;
+    juce::MidiBuffer midi;
+};
+
+double medianOf (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+} // namespace
+
+// Blocks around an effect type change with what the new unit reads full. Scenario 0: a reverse
+// delay runs for 3.1 s, then the simple delay is selected (the shared memory it reads is cleared
+// while it waits), then the reverse delay again. Scenario 1: the same with the reverb, the
+// compressor between (the reverb's own lines are cleared while it waits). Each iteration repeats
+// the whole run; a block's time is its least over the iterations (the machine's own spikes fall
+// out), in the running thread's CPU time. Reports the median block of the steady run, the largest
+// block from each switch to 1000 blocks after it, and the largest of the blocks that cleared while
+// the new unit waited.
 void typeChangeBlocks (benchmark::State& state)
 {
     const double sampleRate = (double) state.range (0);
     const int blockSize = (int) state.range (1);
+    const bool reverb = state.range (2) == 1;
+    const int first = reverb ? 11 : 2, between = reverb ? 12 : 0;
     constexpr int steadyBlocks = 2000, afterSwitch = 1000;
-
-    const auto threadSeconds = []
-    {
-        timespec now{};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-        return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
-    };
 
     std::vector<double> steady (steadyBlocks, 1.0e9), switching;
     std::vector<bool> clearing; // per switching block: the slot was clearing, the new unit waiting
     int heldBlocks = 0;
     for (auto _ : state)
     {
-        katest::TestProcessor testProcessor;
-        auto& processor = testProcessor.processor;
-        set (processor, benchrig::fxType (2, 0));
-        set (processor, { { "fx1_on", 1.0f } });
-        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
-
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        benchrig::NoiseLoop input (blockSize);
-        juce::MidiBuffer midi;
-        const auto timedBlock = [&]
-        {
-            input.next (buffer);
-            const double start = threadSeconds();
-            processor.processBlock (buffer, midi);
-            return threadSeconds() - start;
-        };
-
+        TypeChangeRig rig (sampleRate, blockSize, first);
         for (int b = 0; b < (int) (3.1 * sampleRate) / blockSize; ++b)
-            timedBlock();
+            rig.timedBlock();
 
         for (auto& least : steady)
-            least = std::min (least, timedBlock());
+            least = std::min (least, rig.timedBlock());
 
         size_t index = 0;
         heldBlocks = 0;
-        for (const int type : { 0, 2 })
+        for (const int type : { between, first })
         {
-            set (processor, benchrig::fxType (type, 0));
-            for (int b = 0; b < afterSwitch || processor.engine->getFxSlot (0)->isHoldingForClear(); ++b, ++index)
+            set (rig.processor, benchrig::fxType (type, 0));
+            for (int b = 0; b < afterSwitch || rig.holding(); ++b, ++index)
             {
-                const double t = timedBlock();
-                const bool held = processor.engine->getFxSlot (0)->isHoldingForClear();
+                const double t = rig.timedBlock();
+                const bool held = rig.holding();
                 heldBlocks += held ? 1 : 0;
                 if (index < switching.size())
                     switching[index] = std::min (switching[index], t);
@@ -252,8 +280,7 @@ void typeChangeBlocks (benchmark::State& state)
         }
     }
 
-    std::sort (steady.begin(), steady.end());
-    const double median = steady[steady.size() / 2];
+    const double median = medianOf (steady);
     double largest = 0.0, largestClearing = 0.0;
     for (size_t i = 0; i < switching.size(); ++i)
     {
@@ -269,6 +296,45 @@ void typeChangeBlocks (benchmark::State& state)
     state.counters["held_blocks"] = heldBlocks;
 }
 
+// The first block of each newly selected unit where nothing needs clearing: the overdrive runs for
+// 0.5 s, then the type is selected on memory nothing has written. Reports, per type, that block
+// over the median of the unit's own blocks 500..999 after the switch (least over the iterations),
+// and the largest of these: the cost of running a unit's code for the first time in a while.
+void firstBlockOfANewUnit (benchmark::State& state)
+{
+    const double sampleRate = (double) state.range (0);
+    const int blockSize = (int) state.range (1);
+    constexpr int start = 15, afterSwitch = 1000;
+
+    std::vector<std::vector<double>> blocks (KaFxLib_FxSlotUnit::numTypes, std::vector<double> (afterSwitch, 1.0e9));
+    for (auto _ : state)
+        for (int type = 0; type < KaFxLib_FxSlotUnit::numTypes; ++type)
+        {
+            if (type == start)
+                continue;
+            TypeChangeRig rig (sampleRate, blockSize, start);
+            for (int b = 0; b < (int) (0.5 * sampleRate) / blockSize; ++b)
+                rig.timedBlock();
+            set (rig.processor, benchrig::fxType (type, 0));
+            rig.timedBlock(); // the running unit fades out
+            for (auto& least : blocks[(size_t) type])
+                least = std::min (least, rig.timedBlock());
+        }
+
+    double largest = 0.0;
+    for (int type = 0; type < KaFxLib_FxSlotUnit::numTypes; ++type)
+    {
+        if (type == start)
+            continue;
+        const auto& times = blocks[(size_t) type];
+        const double ratio = times[0] / medianOf ({ times.begin() + afterSwitch / 2, times.end() });
+        state.counters["type_" + std::to_string (type)] = ratio;
+        largest = std::max (largest, ratio);
+    }
+    state.counters["largest_vs_settled"] = largest;
+}
+
 BENCHMARK (processor)->Apply (processorCases)->Unit (benchmark::kMicrosecond);
-BENCHMARK (typeChangeBlocks)->Args ({ 192000, 64 })->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (typeChangeBlocks)->ArgNames ({ "rate", "block", "scenario" })->Args ({ 192000, 64, 0 })->Args ({ 192000, 64, 1 })->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (firstBlockOfANewUnit)->Args ({ 192000, 64 })->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (parameterRouting)->Unit (benchmark::kMicrosecond);

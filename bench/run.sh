@@ -89,13 +89,21 @@ for rate, block, pct_budget in ((48000, 512, 4.0), (96000, 64, 6.0)):
         routing_ns = medians[routing]["ns_per_change"]
         out.append(f"| of which the routing alone (every ID at its own value, tables warm) | {rate} / {block} | +{100 * routing_ns * 610 / block_ns:.1f} %, {routing_ns:.1f} ns per change | | |")
 
-switch = next((r for name, r in medians.items() if name.startswith("typeChangeBlocks/192000/64")), None)
-if switch is not None:
+for scenario, what in ((0, "the delay memory full (reverse delay, simple delay, reverse delay)"),
+                       (1, "the reverb's lines full (reverb, compressor, reverb)")):
+    switch = next((r for n, r in medians.items() if n.startswith(f"typeChangeBlocks/rate:192000/block:64/scenario:{scenario}")), None)
+    if switch is None:
+        continue
     figure = (f"clearing blocks up to {switch['clearing_vs_median']:.2f} x the median block ({switch['steady_median_us']:.1f} us); "
-              f"the new unit's first block {switch['switch_vs_median']:.2f} x (cold caches); {switch['held_blocks']:.0f} blocks held")
-    out.append(f"| Largest block under an effect type change with the delay memory full | 192000 / 64 | {figure} | 1.5 x a normal block | "
+              f"largest block {switch['switch_vs_median']:.2f} x (the new unit's first); {switch['held_blocks']:.0f} blocks held")
+    out.append(f"| Largest block under an effect type change with {what} | 192000 / 64 | {figure} | 1.5 x a normal block | "
                f"clearing blocks {'yes' if switch['clearing_vs_median'] <= 1.5 else 'no'}; "
                f"first block of the new unit {'yes' if switch['switch_vs_median'] <= 1.5 else 'no'} |")
+cold = next((r for n, r in medians.items() if n.startswith("firstBlockOfANewUnit")), None)
+if cold is not None:
+    ratios = [v for k, v in cold.items() if k.startswith("type_")]
+    out.append(f"| First block of a newly selected unit with nothing to clear, over that unit's settled block (every type but the overdrive, selected from it) | 192000 / 64 | "
+               f"{min(ratios):.2f}..{max(ratios):.2f} x: its code and data run cold | | |")
 editor_open = next((r for n, r in medians.items() if n.startswith("editorOpen")), None)
 if editor_open is not None:
     ms = editor_open["real_time"]

@@ -49,6 +49,9 @@ public:
     [[nodiscard]] int getLength() const noexcept { return length; }
     [[nodiscard]] int getNumChannels() const noexcept { return numChannels; }
 
+    /** The first of the `length` samples that `channel` cycles through. */
+    [[nodiscard]] float* getChannelMemory (int channel) noexcept { return begin[juce::jlimit (0, maxChannels - 1, channel)]; }
+
 private:
     static constexpr int maxChannels = 2;
 

@@ -271,13 +271,13 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
         // The reset clears the dry copy, so it runs before this block's copy is taken, not after.
         if (typeChanged)
         {
-            // A delay or modulation unit starts on memory that reads as silence. What earlier units
-            // wrote is cleared a share per block rather than all at once (9 MB at 192 kHz), and the
-            // slot stays as silent as at the end of the fade-out meanwhile.
-            if (type <= lastMemoryType && runningOn && memoryLeftFor (type) > 0)
+            // A delay or modulation unit starts on memory that reads as silence, the reverb on empty
+            // lines. What was written there before is cleared a share per block rather than all at
+            // once (9 MB at 192 kHz), and the slot stays as silent as at the end of the fade-out meanwhile.
+            if (runningOn && leftToClearFor (type) > 0)
             {
                 clearShare (type, clearSamplesPerFrame * (int) length);
-                if (memoryLeftFor (type) == 0)
+                if (leftToClearFor (type) == 0)
                     startUnit (type); // in this silent block, so that the unit's first one carries no resets
 
                 holdingForClear = true;
@@ -406,6 +406,11 @@ int KaFxLib_FxSlotUnit::memoryLeftFor (int type) const noexcept
            + (KaFxLib_SharedDelayMemory::reverseUse (type, workingRate) > 0 ? dirtyReverseLength : 0);
 }
 
+int KaFxLib_FxSlotUnit::leftToClearFor (int type) const noexcept
+{
+    return memoryLeftFor (type) + units[type]->getLinesLeftToClear();
+}
+
 void KaFxLib_FxSlotUnit::clearShare (int type, int budget) noexcept
 {
     // From the top down, so that everything beyond the dirty lengths stays zero at every step.
@@ -413,15 +418,16 @@ void KaFxLib_FxSlotUnit::clearShare (int type, int budget) noexcept
     const bool reverseToo = KaFxLib_SharedDelayMemory::reverseUse (type, workingRate) > 0;
     for (auto [dirty, reverse] : { std::pair{ &dirtyDelayLength, false }, std::pair{ &dirtyReverseLength, true } })
     {
-        if (reverse && !reverseToo)
+        if (KaFxLib_SharedDelayMemory::delayUse (type, workingRate) == 0 || (reverse && !reverseToo) || budget <= 0)
             break;
         const int n = juce::jmin (*dirty, juce::jmax (1, budget / channels));
         sharedMemory.clearRange (reverse, *dirty - n, *dirty);
         *dirty -= n;
         budget -= n * channels;
-        if (budget <= 0)
-            break;
     }
+
+    if (budget > 0)
+        units[type]->clearLinesShare (budget);
 }
 
 void KaFxLib_FxSlotUnit::clearTailsFor (int type) noexcept

@@ -74,17 +74,18 @@ public:
     /** The shared delay memory the slot lends its delay and modulation units. */
     [[nodiscard]] KaFxLib_SharedDelayMemory& getSharedMemory() noexcept { return sharedMemory; }
 
-    /** True while a newly selected delay or modulation unit waits, silent, for the memory the
-        earlier units wrote to be cleared (a share per block). */
+    /** True while a newly selected unit waits, silent, for what it reads to be cleared (a share per
+        block): for a delay or modulation unit the memory earlier units wrote, for the reverb its own
+        lines after it has run. */
     [[nodiscard]] bool isHoldingForClear() const noexcept { return holdingForClear; }
 
-    /** Samples per channel of the shared memories still to be cleared before the selected delay or
-        modulation unit may start (what it reads: the delay memory, and for the reverse delay the
-        reverse memory too). */
-    [[nodiscard]] int getMemoryLeftToClear() const noexcept { return memoryLeftFor (runningType); }
+    /** Samples still to be cleared before the selected unit may start: per channel of the shared
+        memories it reads (the delay memory, and for the reverse delay the reverse memory too), plus
+        its own lines. */
+    [[nodiscard]] int getLeftToClear() const noexcept { return leftToClearFor (runningType); }
 
-    /** Samples of shared memory (all channels together) cleared per frame of audio while a new
-        unit waits: 384 bytes per frame. */
+    /** Samples of memory (all channels together) cleared per frame of audio while a new unit
+        waits: 384 bytes per frame. */
     static constexpr int clearSamplesPerFrame = 96;
 
     /** The block size the slot works with (the prepared maximum, 1024 for 0). */
@@ -100,6 +101,7 @@ private:
     void clearShare (int type, int budget) noexcept;
     void startUnit (int type) noexcept;
     [[nodiscard]] int memoryLeftFor (int type) const noexcept;
+    [[nodiscard]] int leftToClearFor (int type) const noexcept;
     void clearTailsFor (int type) noexcept;
 
     juce::SharedResourcePointer<KaFxLib_FxTypeInfo> typeInfo;

@@ -32,6 +32,9 @@ public:
     /** Zeroes the line and the read state; the phase and the write position stay. */
     void clear() noexcept;
 
+    /** Zeroes the read state only, for an owner that zeroes the ring itself. */
+    void clearReadState() noexcept { readState = 0.0f; }
+
     /** Has the next sample refresh the read, as every block starts. */
     void beginBlock() noexcept { countdown = 0; }
 
@@ -68,6 +71,9 @@ public:
 
     /** trunc (nominal delay x rate): the longest delay in whole samples. */
     [[nodiscard]] int getNominalSamples() const noexcept { return nominalSamples; }
+
+    /** The ring: its first sample and its length. */
+    [[nodiscard]] std::pair<float*, int> getMemory() noexcept { return { memory.get(), ringLength }; }
 
     /** The LFO phase, 0..1. */
     [[nodiscard]] float getPhase() const noexcept { return phase; }

@@ -23,6 +23,10 @@ public:
 
     void process (const kaFx_SlotLoan& loan) noexcept override;
 
+    /** The pre-delay ring and the tank's lines: what they may hold since they were last zeroed. */
+    [[nodiscard]] int getLinesLeftToClear() const noexcept override { return input.getRingLeftToClear() + tank.getLinesLeftToClear(); }
+    void clearLinesShare (int budget) noexcept override { tank.clearLinesShare (budget - input.clearRingShare (budget)); }
+
     /** "param1" Pre, "param2" Decay, "param3" HiDamp, "param4" Gain; 0..1, others ignored. Any thread. */
     void setParameter (const juce::String& id, const float& value) override;
 

@@ -44,6 +44,9 @@ public:
     /** The delay L in samples. */
     [[nodiscard]] int getDelaySamples() const noexcept { return delaySamples; }
 
+    /** The memory: its first sample and its length L. */
+    [[nodiscard]] std::pair<float*, int> getMemory() noexcept { return { start, delaySamples }; }
+
     [[nodiscard]] float getCoefficient() const noexcept { return coefficient; }
 
 private:

@@ -32,6 +32,9 @@ public:
     /** The delay L in samples. */
     [[nodiscard]] int getDelaySamples() const noexcept { return delaySamples; }
 
+    /** The memory: its first sample and its length L. */
+    [[nodiscard]] std::pair<float*, int> getMemory() noexcept { return { start, delaySamples }; }
+
 private:
     double lineRate = 44100.0;
     float lengthSeconds = 0.003f;

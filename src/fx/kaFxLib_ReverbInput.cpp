@@ -12,6 +12,7 @@ kaFxLib_ReverbInput::kaFxLib_ReverbInput()
     preDelayPosition.reset (22);
     preDelayPosition.setCurrentAndTargetValue (0.0f);
     ring.setSize (44100, 1, 0);
+    ringClearing.setLines ({ { ring.getChannelMemory (0), ring.getLength() } });
 }
 
 void kaFxLib_ReverbInput::prepare (double sampleRate)
@@ -27,6 +28,7 @@ void kaFxLib_ReverbInput::prepare (double sampleRate)
     preDelayPosition.reset ((int) std::floor (0.0005 * rate));
 
     ring.setSize ((int) rate, 1, 0);
+    ringClearing.setLines ({ { ring.getChannelMemory (0), ring.getLength() } });
 
     for (int i = 0; i < 4; ++i)
         diffusers[i].setLength ((float) diffuserLengths[i] / stageRate);
@@ -39,8 +41,7 @@ void kaFxLib_ReverbInput::clear() noexcept
     for (auto& diffuser : diffusers)
         diffuser.clear();
     bandLimit.reset();
-    ring.clear();
-    ringDirty = false;
+    ringClearing.clearAll();
 }
 
 void kaFxLib_ReverbInput::process (float* mono, int numSamples) noexcept
@@ -55,13 +56,12 @@ void kaFxLib_ReverbInput::process (float* mono, int numSamples) noexcept
     {
         for (int i = 0; i < numSamples; ++i)
             mono[i] = ring.processSample (0, mono[i]);
-        ringDirty = true;
+        ringClearing.written();
     }
-    else if (ringDirty)
+    else
     {
         // Without this, raising the pre-delay again would first play back audio from when it was last used.
-        ring.clear();
-        ringDirty = false;
+        ringClearing.clearAll();
     }
 
     float* channels[] = { mono };

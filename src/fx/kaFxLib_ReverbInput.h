@@ -3,6 +3,7 @@
 #include "engine/KaRingBuffer.h"
 #include "fx/kaFxLib_ReverbAllpass.h"
 #include "fx/kaFx_FxUnitBase.h"
+#include "fx/kaFx_LineClearing.h"
 
 /** The reverb's input stage on the mono sum: a pre-delay of up to 0.5 s, a fixed first-order band
     limit and four diffusing all-passes. The band limit and the diffuser lengths are fixed in
@@ -18,6 +19,12 @@ public:
 
     /** Zeroes the diffusers, the band limit and the pre-delay ring; ramp and positions stay. */
     void clear() noexcept;
+
+    /** Samples of the pre-delay ring that may still hold audio. */
+    [[nodiscard]] int getRingLeftToClear() const noexcept { return ringClearing.getLeft(); }
+
+    /** Zeroes up to `budget` of them; returns how many. Audio thread. */
+    int clearRingShare (int budget) noexcept { return ringClearing.clearShare (budget); }
 
     /** Pre-delay control 0..1 (0 .. 0.5 s along the shared exponential curve). Any thread. */
     void setPreDelayTarget (float value) noexcept { preDelayTarget.store (value); }
@@ -48,8 +55,8 @@ private:
     KaRingBuffer ring;
     int preDelaySamples = 0;
 
-    // The ring holds audio it has not been cleared of: a later pre-delay would replay it.
-    bool ringDirty = true;
+    // What the ring holds that it has not been cleared of: a later pre-delay would replay it.
+    kaFx_LineClearing<1> ringClearing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (kaFxLib_ReverbInput)
 };

@@ -26,6 +26,12 @@ kaFxLib_ReverbTank::kaFxLib_ReverbTank()
 {
     decay.setCurrentAndTargetValue (0.5f);
     damping.setCurrentAndTargetValue (0.5f);
+    takeLines();
+}
+
+void kaFxLib_ReverbTank::takeLines() noexcept
+{
+    lineClearing.setLines ({ modulatedA.getMemory(), modulatedB.getMemory(), allpassA.getMemory(), allpassB.getMemory(), delay1.getMemory(), delay2.getMemory(), delay3.getMemory(), delay4.getMemory() });
 }
 
 void kaFxLib_ReverbTank::prepare (const juce::dsp::ProcessSpec& spec)
@@ -61,6 +67,8 @@ void kaFxLib_ReverbTank::prepare (const juce::dsp::ProcessSpec& spec)
     prepareDelay (delay2, delay2Length);
     prepareDelay (delay4, delay4Length);
 
+    takeLines();
+
     highPassN = warp (50.0f, tankRate);
 
     decay.setTargetValue (decayTarget.load());
@@ -76,12 +84,9 @@ void kaFxLib_ReverbTank::prepare (const juce::dsp::ProcessSpec& spec)
 void kaFxLib_ReverbTank::reset() noexcept
 {
     feedbackL = feedbackR = 0.0f;
-    for (auto* line : { &delay1, &delay2, &delay3, &delay4 })
-        line->clear();
-    allpassA.clear();
-    allpassB.clear();
-    modulatedA.clear();
-    modulatedB.clear();
+    lineClearing.clearAll();
+    modulatedA.clearReadState();
+    modulatedB.clearReadState();
     filtersDue = true;
 }
 
@@ -123,6 +128,7 @@ bool kaFxLib_ReverbTank::process (float* left, float* right, int numSamples, kaF
 
     modulatedA.beginBlock();
     modulatedB.beginBlock();
+    lineClearing.written();
 
     float fbL = feedbackL, fbR = feedbackR;
     bool finite = true;

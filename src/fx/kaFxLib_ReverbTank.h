@@ -4,6 +4,7 @@
 #include "fx/kaFxLib_ReverbAllpass.h"
 #include "fx/kaFxLib_ReverbDelayLine.h"
 #include "fx/kaFx_FxUnitBase.h"
+#include "fx/kaFx_LineClearing.h"
 
 /** The recirculating part of the plate reverb: two sides, each a modulated all-pass, a delay, a
     damping low-pass, the decay gain, a second all-pass and a second delay, whose end feeds the other
@@ -28,6 +29,13 @@ public:
     /** Zeroes the lines, the feedback and the modulated read states; phases, ramps and positions
         stay. The next block also zeroes the four filters' states and writes the damping filters again. */
     void reset() noexcept;
+
+    /** Samples of the eight lines that may still hold audio (none until a block has run since they
+        were last zeroed). */
+    [[nodiscard]] int getLinesLeftToClear() const noexcept { return lineClearing.getLeft(); }
+
+    /** Zeroes up to `budget` of them; returns how many. Audio thread. */
+    int clearLinesShare (int budget) noexcept { return lineClearing.clearShare (budget); }
 
     /** Decay gain target, 0.28..0.995. Any thread. */
     void setDecayTarget (float value) noexcept { decayTarget.store (value); }
@@ -60,6 +68,7 @@ public:
     [[nodiscard]] float getFeedback (int side) const noexcept { return side == 0 ? feedbackL : feedbackR; }
 
 private:
+    void takeLines() noexcept; // after the lines were sized, all zero
     void writeDampingFilters (kaFx_ChannelFilters& channelFilters, float value) noexcept;
 
     juce::dsp::ProcessSpec tankSpec{ 1000.0, 10, 0 };
@@ -70,6 +79,7 @@ private:
     KaFxLib_ModulatedAPF_For_Reverb modulatedA, modulatedB;
     kaFxLib_ReverbDelayLine delay1, delay3, delay2, delay4;
 
+    kaFx_LineClearing<8> lineClearing;
     float feedbackL = 0.0f, feedbackR = 0.0f;
 
     std::atomic<float> decayTarget{ 0.5f }, dampingTarget{ 0.5f };

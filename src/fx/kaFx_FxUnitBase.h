@@ -109,6 +109,14 @@ public:
         drops state that only made sense with the old content. Audio thread, allocation-free. */
     virtual void sharedMemoryCleared() noexcept {}
 
+    /** Samples of the unit's own long lines (outside the shared memory) that may still hold audio
+        from before: what `reset` would zero in one go. 0 for units without such lines. Audio thread. */
+    [[nodiscard]] virtual int getLinesLeftToClear() const noexcept { return 0; }
+
+    /** Zeroes up to `budget` of those samples, so that a slot can spread the work over its blocks
+        before the unit starts. Audio thread, allocation-free. */
+    virtual void clearLinesShare (int budget) noexcept { juce::ignoreUnused (budget); }
+
     /** Samples per channel of the slot's reverse memory the unit may have written since it was last
         zeroed under it (by a preparation or before `sharedMemoryCleared`); beyond them it is still
         zero. A unit that does not know says all of it. */

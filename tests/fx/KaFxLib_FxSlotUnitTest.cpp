@@ -486,7 +486,7 @@ TEST_F (SlotMemoryFixture, TheNewUnitIsResetInTheLastWaitingBlockNotInItsFirst)
             continue;
         }
         ++held;
-        if (slot.getMemoryLeftToClear() == 0)
+        if (slot.getLeftToClear() == 0)
             resetsWhileWaiting = unit (1).getResetCount() - before;
     }
     EXPECT_GT (held, 1);
@@ -651,8 +651,8 @@ TEST (SlotMemoryClearing, TheReverseMemoryIsClearedAsFarAsTheGrainsReached)
         runBlock();
     ASSERT_TRUE (slot.isHoldingForClear());
     const int share = KaFxLib_FxSlotUnit::clearSamplesPerFrame * block / 2;
-    EXPECT_GE (slot.getMemoryLeftToClear(), ring + reach - share);
-    EXPECT_LE (slot.getMemoryLeftToClear(), ring + reach);
+    EXPECT_GE (slot.getLeftToClear(), ring + reach - share);
+    EXPECT_LE (slot.getLeftToClear(), ring + reach);
 }
 
 // The real delays at 192 kHz with 64-frame blocks: a reverse delay fills both memories, then the
@@ -705,11 +705,11 @@ TEST (SlotMemoryClearing, ANewDelayReadsOnlyZerosAndTheClearingIsSpread)
         slot.parameterChanged ("fx1_typ", (float) type);
         int held = 0, blocks = 0;
         bool checkedBeforeStart = false;
-        int left = slot.getMemoryLeftToClear();
+        int left = slot.getLeftToClear();
         for (; blocks < 20000; ++blocks)
         {
             runBlock();
-            const int nowLeft = slot.getMemoryLeftToClear();
+            const int nowLeft = slot.getLeftToClear();
             if (!slot.isHoldingForClear())
             {
                 if (held > 0)

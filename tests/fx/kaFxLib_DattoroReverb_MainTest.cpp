@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -390,6 +391,48 @@ TEST_F (ReverbFixture, RunsWithoutAllocatingAfterPrepare)
 
 //==============================================================================
 // Type 11 in a running slot at 44.1 kHz.
+// Lines zeroed a share at a time and then reset leave the reverb exactly as a reset alone does, and
+// only what was written since the last clear counts: the pre-delay ring only once a pre-delay ran.
+TEST_F (ReverbFixture, LinesClearedAShareAtATimeEndAsAResetLeavesThem)
+{
+    for (const float preDelay : { 0.0f, 0.5f })
+    {
+        katest::FxUnitRig rigs[2]{ { rate, 512 }, { rate, 512 } };
+        kaFxLib_DattoroReverb_Main whole, shared;
+        kaFxLib_DattoroReverb_Main* reverbs[2]{ &whole, &shared };
+        for (int r = 0; r < 2; ++r)
+        {
+            set (*reverbs[r], { { 0, preDelay }, { 1, 0.9f } });
+            rigs[r].prepare (*reverbs[r]);
+            EXPECT_EQ (reverbs[r]->getLinesLeftToClear(), 0) << "prepared lines are zero";
+            auto signal = noise (1.5);
+            rigs[r].run (*reverbs[r], signal);
+        }
+
+        const int ring = shared.getInput().getRingLeftToClear();
+        EXPECT_EQ (ring, preDelay > 0.0f ? shared.getInput().getRingLength() : 0) << "pre-delay " << preDelay;
+        EXPECT_EQ (shared.getLinesLeftToClear(), ring + shared.getTank().getLinesLeftToClear());
+        EXPECT_GT (shared.getTank().getLinesLeftToClear(), 0);
+
+        constexpr int share = 997;
+        while (shared.getLinesLeftToClear() > 0)
+        {
+            const int before = shared.getLinesLeftToClear();
+            shared.clearLinesShare (share);
+            ASSERT_EQ (before - shared.getLinesLeftToClear(), juce::jmin (share, before));
+        }
+
+        whole.reset();
+        shared.reset();
+        auto expected = noise (0.5, rate, 777), actual = noise (0.5, rate, 777);
+        rigs[0].run (whole, expected);
+        rigs[1].run (shared, actual);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (expected.getReadPointer (ch), actual.getReadPointer (ch), sizeof (float) * (size_t) expected.getNumSamples()), 0)
+                << "pre-delay " << preDelay << ", channel " << ch;
+    }
+}
+
 struct ReverbSlotFixture : ::testing::Test
 {
     static constexpr int block = 512;
@@ -479,6 +522,47 @@ TEST_F (ReverbSlotFixture, ReverbAfterADelaySoundsLikeAFreshReverb)
     const double expected = tailTilt (fresh);
     const double actual = tailTilt (switched);
     EXPECT_NEAR (actual, expected, 1.5) << "fresh " << expected << " dB, after the delay " << actual << " dB";
+}
+
+// Selected again after it ran, the reverb waits, silent, while its lines clear a share per block;
+// selected on lines nothing has written since the preparation, it starts at once.
+TEST_F (ReverbSlotFixture, ReselectedReverbClearsItsLinesAShareAtATime)
+{
+    KaFxLib_FxSlotUnit slot{ 0 };
+    set (slot, "typ", 12.0f);
+    set (slot, "on", 1.0f);
+    slot.prepare (rate, block);
+    renderNoise (slot, 0.1);
+
+    const auto selectReverb = [&]
+    {
+        set (slot, "typ", 11.0f);
+        int held = 0, left = 0;
+        auto signal = katest::Signals::make (2, block);
+        for (int b = 0; b < 20 && (held == 0 || slot.isHoldingForClear()); ++b)
+        {
+            const int leftBefore = slot.getLeftToClear();
+            katest::Signals::noise (signal, 0.5f, b);
+            render (slot, signal);
+            if (!slot.isHoldingForClear())
+                continue;
+            EXPECT_EQ (signal.getMagnitude (0, block), 0.0f) << "a waiting slot is silent";
+            if (held++ > 0)
+            {
+                EXPECT_LE (leftBefore - slot.getLeftToClear(), KaFxLib_FxSlotUnit::clearSamplesPerFrame * block);
+            }
+            left = slot.getLeftToClear();
+        }
+        EXPECT_FALSE (slot.isHoldingForClear());
+        EXPECT_EQ (left, 0) << "nothing left when it starts";
+        return held;
+    };
+
+    EXPECT_EQ (selectReverb(), 0);
+    renderNoise (slot, 1.0);
+    set (slot, "typ", 12.0f);
+    renderNoise (slot, 0.1);
+    EXPECT_GT (selectReverb(), 1) << "spread over blocks";
 }
 
 TEST_F (ReverbSlotFixture, ClearTailsEndsTheTail)
