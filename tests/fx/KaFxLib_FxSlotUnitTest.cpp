@@ -580,19 +580,21 @@ TEST (SlotMemoryResidency, PreparationMakesTheReachResidentAndZeroAndLeavesTheRe
     expectPreparedLayout ("preparation after the delay was heard");
 }
 
-// Selecting a delay after a unit that never used the shared memory takes no page fault on the audio
-// thread, however far its rings run.
-TEST (SlotMemoryResidency, ADelaySelectedAfterAPreparationTakesNoPageFault)
+// Selecting any unit after one that never used the shared memory takes no page fault on the audio
+// thread, however far a delay's rings run: what the units write was made resident in preparation.
+TEST (SlotMemoryResidency, AUnitSelectedAfterAPreparationTakesNoPageFault)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's shadow memory is paged in where the units write";
 #endif
     constexpr double rate = 48000.0;
-    constexpr int block = 512;
-    for (const float type : { 0.0f, 2.0f, 4.0f })
+    constexpr int block = 512, compressor = 12;
+    for (int type = 0; type < KaFxLib_FxSlotUnit::numTypes; ++type)
     {
+        if (type == compressor)
+            continue;
         KaFxLib_FxSlotUnit slot (0);
-        slot.parameterChanged ("fx1_typ", 12.0f);
+        slot.parameterChanged ("fx1_typ", (float) compressor);
         slot.parameterChanged ("fx1_on", 1.0f);
         slot.prepare (rate, block);
 
@@ -608,7 +610,7 @@ TEST (SlotMemoryResidency, ADelaySelectedAfterAPreparationTakesNoPageFault)
         };
         run (20);
 
-        slot.parameterChanged ("fx1_typ", type);
+        slot.parameterChanged ("fx1_typ", (float) type);
         const long before = pageFaultsOfThisThread();
         run ((int) (3.5 * rate) / block); // past the end of the longest ring
         EXPECT_EQ (pageFaultsOfThisThread() - before, 0) << "type " << type;
