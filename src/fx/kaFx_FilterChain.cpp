@@ -82,10 +82,9 @@ void runWithSecond (float* samples, size_t numSamples, First first, const juce::
         runPair (samples, numSamples, first, Pass{}, firstState, secondState);
 }
 #if defined(__SSE2__)
-// The same stages with the two channels in the first two lanes of one register: packed products and
-// sums are the scalar ones lane by lane, so each channel gets exactly what it would get alone.
-using FirstOrderLanes = kaFx_FilterChain::FirstOrderLanes;
-
+// A second-order stage with the two channels in the first two lanes of one register (the first-order
+// one is `kaFx_FirstOrderLanes`): packed products and sums are the scalar ones lane by lane, so each
+// channel gets exactly what it would get alone.
 struct SecondOrderPair
 {
     __m128 b0, b1, b2, a1, a2, s1, s2;
@@ -134,7 +133,7 @@ void runStereoWithSecond (float* left, float* right, size_t numSamples, First fi
 {
     const auto* c = secondStage.state->getRawCoefficients();
     if (secondStage.order[0] == 1)
-        runStereo (left, right, numSamples, first, FirstOrderLanes (c, secondStage.memory[0][0], secondStage.memory[1][0]), firstStage, secondStage);
+        runStereo (left, right, numSamples, first, kaFx_FirstOrderLanes (c, secondStage.memory[0][0], secondStage.memory[1][0]), firstStage, secondStage);
     else
         runStereo (left, right, numSamples, first, SecondOrderPair (c, secondStage.memory[0], secondStage.memory[1]), firstStage, secondStage);
 }
@@ -207,7 +206,7 @@ void kaFx_FilterChain::process (const juce::dsp::ProcessContextReplacing<float>&
         float* right = block.getChannelPointer (1);
         const auto* c = first.state->getRawCoefficients();
         if (first.order[0] == 1)
-            runStereoWithSecond (left, right, numSamples, FirstOrderLanes (c, first.memory[0][0], first.memory[1][0]), first, second);
+            runStereoWithSecond (left, right, numSamples, kaFx_FirstOrderLanes (c, first.memory[0][0], first.memory[1][0]), first, second);
         else
             runStereoWithSecond (left, right, numSamples, SecondOrderPair (c, first.memory[0], first.memory[1]), first, second);
         return;

@@ -57,13 +57,11 @@ public:
     /** Runs the block's channels (at most the prepared ones) through both stages in place. */
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
-    using FirstOrderLanes = kaFx_FirstOrderLanes;
-
     /** Both stages as first-order sets in lanes, for a unit's own loop: a copy in the loop's locals
         keeps coefficients and states in registers. */
     struct FirstOrderPair
     {
-        FirstOrderLanes first, second;
+        kaFx_FirstOrderLanes first, second;
 
         __m128 operator() (__m128 pair) noexcept { return second (first (pair)); }
     };
@@ -82,7 +80,7 @@ public:
     /** The stages' sets and states, after `startFirstOrderPair` said yes. */
     [[nodiscard]] FirstOrderPair firstOrderPair() const noexcept
     {
-        const auto lanes = [] (const Stage& stage) { return FirstOrderLanes (stage.state->getRawCoefficients(), stage.memory[0][0], stage.memory[1][0]); };
+        const auto lanes = [] (const Stage& stage) { return kaFx_FirstOrderLanes (stage.state->getRawCoefficients(), stage.memory[0][0], stage.memory[1][0]); };
         return { lanes (stages[0]), lanes (stages[1]) };
     }
 
