@@ -589,10 +589,9 @@ TEST (SlotMemoryResidency, AUnitSelectedAfterAPreparationTakesNoPageFault)
 #endif
     constexpr double rate = 48000.0;
     constexpr int block = 512, compressor = 12;
-    for (int type = 0; type < KaFxLib_FxSlotUnit::numTypes; ++type)
+
+    const auto faultsSelecting = [&] (int type)
     {
-        if (type == compressor)
-            continue;
         KaFxLib_FxSlotUnit slot (0);
         slot.parameterChanged ("fx1_typ", (float) compressor);
         slot.parameterChanged ("fx1_on", 1.0f);
@@ -613,7 +612,20 @@ TEST (SlotMemoryResidency, AUnitSelectedAfterAPreparationTakesNoPageFault)
         slot.parameterChanged ("fx1_typ", (float) type);
         const long before = pageFaultsOfThisThread();
         run ((int) (3.5 * rate) / block); // past the end of the longest ring
-        EXPECT_EQ (pageFaultsOfThisThread() - before, 0) << "type " << type;
+        return pageFaultsOfThisThread() - before;
+    };
+
+    // A unit's code runs for the first time in this process on a slot of its own: mapping the
+    // program's pages may fault, more often while other processes map them too, and is not what
+    // is measured here.
+    for (int type = 0; type < KaFxLib_FxSlotUnit::numTypes; ++type)
+        faultsSelecting (type);
+
+    for (int type = 0; type < KaFxLib_FxSlotUnit::numTypes; ++type)
+    {
+        if (type == compressor)
+            continue;
+        EXPECT_EQ (faultsSelecting (type), 0) << "type " << type;
     }
 }
 
