@@ -182,14 +182,7 @@ void parameterRouting (benchmark::State& state)
     state.counters["ns_per_change"] = benchmark::Counter ((double) state.iterations() * (double) changes.size() * 1.0e-9,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-} // namespace
 
-// Budgets for the heaviest configuration (1 or 2, whichever costs more): under 830 ns per stereo frame
-// at 48 kHz / 512 (4 % of a core), under 6 % of a core at 96 kHz / 64. Configuration 3 adds under 10 %
-// to configuration 0; configuration 4 shows the engine's own routing, 5 what JUCE's parameter layer costs
-// before any of the plug-in's code runs.
-namespace
-{
 double threadSeconds()
 {
     timespec now{};
@@ -334,6 +327,10 @@ void firstBlockOfANewUnit (benchmark::State& state)
     state.counters["largest_vs_settled"] = largest;
 }
 
+// Budgets for the heaviest configuration (1 or 2, whichever costs more): under 830 ns per stereo frame
+// at 48 kHz / 512 (4 % of a core), under 6 % of a core at 96 kHz / 64. Configuration 3 adds under 10 %
+// to configuration 0; configuration 4 shows the engine's own routing, 5 what JUCE's parameter layer costs
+// before any of the plug-in's code runs.
 BENCHMARK (processor)->Apply (processorCases)->Unit (benchmark::kMicrosecond);
 BENCHMARK (typeChangeBlocks)->ArgNames ({ "rate", "block", "scenario" })->Args ({ 192000, 64, 0 })->Args ({ 192000, 64, 1 })->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (firstBlockOfANewUnit)->Args ({ 192000, 64 })->Iterations (3)->Unit (benchmark::kMillisecond);

@@ -415,10 +415,11 @@ void KaFxLib_FxSlotUnit::clearShare (int type, int budget) noexcept
 {
     // From the top down, so that everything beyond the dirty lengths stays zero at every step.
     const int channels = juce::jmax (1, sharedMemory.getNumChannels());
+    const bool delayToo = KaFxLib_SharedDelayMemory::delayUse (type, workingRate) > 0;
     const bool reverseToo = KaFxLib_SharedDelayMemory::reverseUse (type, workingRate) > 0;
     for (auto [dirty, reverse] : { std::pair{ &dirtyDelayLength, false }, std::pair{ &dirtyReverseLength, true } })
     {
-        if (KaFxLib_SharedDelayMemory::delayUse (type, workingRate) == 0 || (reverse && !reverseToo) || budget <= 0)
+        if (!delayToo || (reverse && !reverseToo) || budget <= 0)
             break;
         const int n = juce::jmin (*dirty, juce::jmax (1, budget / channels));
         sharedMemory.clearRange (reverse, *dirty - n, *dirty);

@@ -101,9 +101,7 @@ protected:
 
         for (int k = 0; k < length; ++k)
         {
-            phaseNow += step;
-            if (phaseNow >= 1.0f)
-                phaseNow -= 1.0f;
+            phaseNow = advanced (phaseNow, step);
 
             if (countdown > 1)
             {
@@ -115,11 +113,7 @@ protected:
                 countdown = 4;
                 ++updates;
 
-                float phaseRight = phaseNow + widthNow;
-                if (phaseRight >= 1.0f)
-                    phaseRight -= 1.0f;
-
-                const float lfo[2] = { shape (phaseNow) * depthNow, shape (phaseRight) * depthNow };
+                const float lfo[2] = { shape (phaseNow) * depthNow, shape (advanced (phaseNow, widthNow)) * depthNow };
                 for (int ch = 0; ch < 2; ++ch)
                 {
                     // Kept within the ring so that a very low rate can never read outside it.

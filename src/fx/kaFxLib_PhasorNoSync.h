@@ -36,13 +36,11 @@ public:
     [[nodiscard]] float getMaxRateHz() const noexcept { return maxRateHz; }
 
 protected:
-    /** Advances the phase by one increment, wrapping once at 1. Audio thread. */
-    float advancePhase() noexcept
+    /** `from` advanced by `step` (0 <= step < 1), wrapping once at 1. */
+    [[nodiscard]] static float advanced (float from, float step) noexcept
     {
-        phase += increment.load (std::memory_order_relaxed);
-        if (phase >= 1.0f)
-            phase -= 1.0f;
-        return phase;
+        const float to = from + step;
+        return to >= 1.0f ? to - 1.0f : to;
     }
 
     std::atomic<float> rate{ 0.5f };

@@ -389,8 +389,6 @@ TEST_F (ReverbFixture, RunsWithoutAllocatingAfterPrepare)
     EXPECT_EQ (counter.count(), 0u);
 }
 
-//==============================================================================
-// Type 11 in a running slot at 44.1 kHz.
 // Lines zeroed a share at a time and then reset leave the reverb exactly as a reset alone does, and
 // only what was written since the last clear counts: the pre-delay ring only once a pre-delay ran.
 TEST_F (ReverbFixture, LinesClearedAShareAtATimeEndAsAResetLeavesThem)
@@ -433,6 +431,8 @@ TEST_F (ReverbFixture, LinesClearedAShareAtATimeEndAsAResetLeavesThem)
     }
 }
 
+//==============================================================================
+// Type 11 in a running slot at 44.1 kHz.
 struct ReverbSlotFixture : ::testing::Test
 {
     static constexpr int block = 512;

@@ -458,6 +458,7 @@ TEST_F (ModFxFixture, LowSampleRatesStayStable)
         EXPECT_LT (peak, 20.0f) << c.name;
     }
 }
+
 TEST_F (ModFxFixture, StereoLoopInLanesGivesWhatTheChannelLoopsGive)
 {
     // With the slot's saturation a stereo block runs both channels in the lanes of one register
