@@ -4,6 +4,7 @@
 
 KaMPE_PresetMenuHandler::KaMPE_PresetMenuHandler (KaPlatformPorts platformPorts)
     : presetFolder (kafolders::sharedDataFolder().getChildFile ("Audio/Presets/RI-Revuziz/KA-Envola").getFullPathName())
+    , defaultPresetFolder (presetFolder)
     , ports (platformPorts)
 {
 }
@@ -59,7 +60,7 @@ void KaMPE_PresetMenuHandler::handleMenuResult (int id)
             return;
 
         case KaModPresetMenu::openFolderId:
-            if (!ports.shell.openFolder (KaModPresetMenu::fileFromPath (presetFolder)))
+            if (!ports.shell.openFolder (KaModPresetMenu::readyFolder (presetFolder, defaultPresetFolder)))
                 ports.dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, KaModPresetMenu::folderNotFoundMessage, ownerPanel);
             return;
 
@@ -121,7 +122,7 @@ void KaMPE_PresetMenuHandler::savePreset (int mode)
         return;
     }
 
-    const auto start = KaModPresetMenu::fileFromPath (lastSaveFolder.isNotEmpty() ? lastSaveFolder : presetFolder);
+    const auto start = lastSaveFolder.isNotEmpty() ? KaModPresetMenu::fileFromPath (lastSaveFolder) : KaModPresetMenu::readyFolder (presetFolder, defaultPresetFolder);
     KaModPresetMenu::saveAs (
         ports.dialogs,
         ownerPanel,

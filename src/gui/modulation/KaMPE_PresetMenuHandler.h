@@ -60,6 +60,7 @@ public:
     juce::Value presetName;
     int currentPresetIndex = -1;
     juce::String presetExtension{ ".kampe" };
+    const juce::String defaultPresetFolder; ///< made when a save or "Open Preset Folder" needs it
 
 protected:
     /** The editor over which boxes and menus appear. */

@@ -272,8 +272,10 @@ TEST (PresetArchives, AFailedSaveKeepsTheOldArchiveNameAndPathsAndSaysSo)
     EXPECT_EQ (rig.tp.processor.lastPresetFolder, archive.getFullPathName());
     EXPECT_EQ (rig.presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
 
-    // Save as into a folder that is not there.
-    rig.saveAs (rig.presets.getChildFile ("gone/Other"));
+    // Save as below a plain file, where no folder can be made.
+    const auto plain = rig.presets.getChildFile ("plain.txt");
+    ASSERT_TRUE (plain.replaceWithText ("not a folder"));
+    rig.saveAs (plain.getChildFile ("Other"));
     EXPECT_EQ (rig.messages().size(), 2);
     EXPECT_EQ (rig.tp.processor.lastPresetFolder, archive.getFullPathName());
     EXPECT_EQ (rig.tp.processor.presetSaveFolder, rig.presets.getFullPathName());
