@@ -409,7 +409,7 @@ void KatrivexAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (id == "preset_left" || id == "preset_right")
     {
-        const int n = buildPresetMenu (id == "preset_right", processor.lastPresetFolder, presetFolderText());
+        const int n = buildPresetMenu (id == "preset_right", arrowStart.from (processor.lastPresetFolder), presetFolderText());
         if (n >= 1 && n <= presetPaths.size())
             handleMenuResult (n);
     }
@@ -840,11 +840,13 @@ bool KatrivexAudioProcessorEditor::loadPresetArchive (const juce::File& file)
 
     if (applied)
     {
+        arrowStart.loaded();
         processor.lastPresetFolder = file.getFullPathName();
         handEnvelopeTreesToEditors();
     }
     else
     {
+        arrowStart.failed (file.getFullPathName(), processor.lastPresetFolder);
         ports.dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, KaModPresetMenu::notReadMessage + file.getFileName(), this);
     }
 

@@ -29,13 +29,14 @@ void KaMPE_PresetMenuHandler::showPresetMenu (juce::Button& button)
 
 void KaMPE_PresetMenuHandler::stepPresetFile (bool forward)
 {
-    if (currentPresetFile.isNotEmpty())
+    const auto from = arrowStart.from (currentPresetFile);
+    if (from.isNotEmpty())
     {
         juce::ignoreUnused (buildPresetMenu());
-        currentPresetIndex = presetFiles.indexOf (currentPresetFile);
+        currentPresetIndex = presetFiles.indexOf (from);
     }
 
-    const int index = KaModPresetMenu::stepIndex (presetFiles, currentPresetFile, forward);
+    const int index = KaModPresetMenu::stepIndex (presetFiles, from, forward);
     currentPresetIndex = index;
     handleMenuResult (KaModPresetMenu::firstFileId + index);
 }
@@ -89,10 +90,12 @@ void KaMPE_PresetMenuHandler::loadPresetFile (const juce::File& file)
     const auto xml = KaModPresetMenu::readDocument (file);
     if (xml == nullptr)
     {
+        arrowStart.failed (file.getFullPathName(), currentPresetFile);
         ports.dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, KaModPresetMenu::notReadMessage + file.getFileName(), ownerPanel);
         return;
     }
 
+    arrowStart.loaded();
     envPanel.getField().fromValueTree (*xml);
     currentPresetFile = file.getFullPathName();
     presetName = xml->getStringAttribute ("presetname");

@@ -29,7 +29,8 @@ public:
     /** Shows the menu at the editor; the chosen item runs once the menu has closed. */
     void showPresetMenu (juce::Button& button);
 
-    /** Loads the next (or previous) listed file, wrapping. */
+    /** Loads the next (or previous) listed file, wrapping; after a file that could not be read,
+        from that file. */
     void stepPresetFile (bool forward);
 
     /** Runs a menu item (KaModPresetMenu::ItemIds, files from 1006). */
@@ -70,6 +71,7 @@ private:
     void loadPresetFile (const juce::File& file);
 
     KaPlatformPorts ports;
+    KaModPresetMenu::ArrowStart arrowStart;
 
     JUCE_DECLARE_NON_COPYABLE (KaMPE_PresetMenuHandler)
 };

@@ -70,6 +70,32 @@ public:
         user chose is left missing, so that it can still be reported. */
     [[nodiscard]] static juce::File readyFolder (const juce::String& path, const juce::String& defaultFolder);
 
+    /** Where the preset arrows step from: the file whose load failed last, for as long as the
+        current preset is the one it failed over; else the current preset. Without it a broken
+        file would stop the arrows, each step landing on it again. */
+    class ArrowStart
+    {
+    public:
+        /** A load succeeded: the arrows follow the current preset again. */
+        void loaded() { tried.clear(); }
+
+        /** Loading `file` failed while `currentPreset` was the current preset. */
+        void failed (const juce::String& file, const juce::String& currentPreset)
+        {
+            tried = file;
+            failedOver = currentPreset;
+        }
+
+        /** The path the next arrow step starts from. */
+        [[nodiscard]] juce::String from (const juce::String& currentPreset) const
+        {
+            return tried.isNotEmpty() && currentPreset == failedOver ? tried : currentPreset;
+        }
+
+    private:
+        juce::String tried, failedOver;
+    };
+
     /** A preset document read from `file`: null when it is not a readable file, does not parse or
         has no child elements. */
     [[nodiscard]] static std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file);

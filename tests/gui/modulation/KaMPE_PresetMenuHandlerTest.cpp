@@ -171,6 +171,31 @@ TEST (KaMPE_PresetMenuHandler, ArrowsWrapAndStartAtAnEndWhenTheFileIsNotListed)
     }
 }
 
+TEST (KaMPE_PresetMenuHandler, ArrowsStepPastAFileThatCannotBeRead)
+{
+    Presets p;
+    const auto a = p.write ("a.kampe", points (0.1f));
+    p.write ("b.kampe", "<parent><poinst1 broken");
+    p.write ("c.kampe", points (0.3f));
+    juce::ignoreUnused (p.panel.buildPresetMenu());
+    p.run (1006);
+    ASSERT_EQ (p.panel.currentPresetFile, a.getFullPathName());
+
+    p.panel.stepPresetFile (true);
+    EXPECT_EQ (p.messages().strings.getLast(), "Preset could not be read: b.kampe");
+    EXPECT_EQ (p.panel.currentPresetFile, a.getFullPathName()) << "a failed load keeps the current file";
+    EXPECT_FLOAT_EQ (p.firstY(), 0.1f);
+    p.panel.stepPresetFile (true);
+    EXPECT_FLOAT_EQ (p.firstY(), 0.3f) << "the next step goes on from the broken file";
+
+    p.panel.stepPresetFile (false);
+    EXPECT_EQ (p.messages().size(), 2);
+    EXPECT_FLOAT_EQ (p.firstY(), 0.3f);
+    p.panel.stepPresetFile (false);
+    EXPECT_FLOAT_EQ (p.firstY(), 0.1f);
+    EXPECT_EQ (p.panel.currentPresetFile, a.getFullPathName());
+}
+
 TEST (KaMPE_PresetMenuHandler, SaveAsAddsTheExtensionAndAsksBeforeReplacingTheResult)
 {
     struct Case
