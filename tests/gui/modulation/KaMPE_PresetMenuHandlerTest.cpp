@@ -274,6 +274,28 @@ TEST (KaMPE_PresetMenuHandler, AFailedSaveSaysSoAndKeepsFileNameAndFolders)
     EXPECT_EQ (plainFile.loadFileAsString(), points (0.5f));
 }
 
+TEST (KaMPE_PresetMenuHandler, AFailedSaveOverAnExistingPresetKeepsItWhole)
+{
+    Presets p;
+    // A name so long that no temporary file can be made beside it: the write fails, though the
+    // file itself could be deleted and made anew.
+    const auto current = p.root.getChildFile (juce::String::repeatedString ("E", 240) + ".kampe");
+    {
+        juce::FileOutputStream out (current);
+        ASSERT_TRUE (out.openedOk());
+        out.writeText (points (0.7f), false, false, nullptr);
+    }
+    p.panel.currentPresetFile = current.getFullPathName();
+    p.panel.getField().resetPoints();
+
+    p.fakes.dialogs.answers = { true };
+    p.run (KaModPresetMenu::saveId);
+
+    EXPECT_EQ (p.messages(), juce::StringArray ("Preset could not be saved"));
+    EXPECT_EQ (current.loadFileAsString(), points (0.7f));
+    EXPECT_EQ (p.panel.currentPresetFile, current.getFullPathName());
+}
+
 TEST (KaModPresetMenu, WritingReplacesTheOldFileOnlyWhenComplete)
 {
     katest::TempFolder temp;
