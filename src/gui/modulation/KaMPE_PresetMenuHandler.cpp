@@ -19,7 +19,7 @@ void KaMPE_PresetMenuHandler::showPresetMenu (juce::Button& button)
 {
     auto menu = buildPresetMenu();
     if (ownerPanel != nullptr)
-        ownerPanel->showPopupMenu (ports.dialogs, std::move (menu), [this] (int result)
+        ownerPanel->showPopupMenu (ports.dialogs, std::move (menu), button, [this] (int result)
                                    {
                                        if (result > 0)
                                            handleMenuResult (result); });
