@@ -49,6 +49,7 @@ TEST (MainEngineRampsTest, EachMoveLastsItsStepsTimesFiveHundredTwelveSamplesAtE
         { "dry/wet to dry", "filt_dw", 1.0f, 0.0f, 22 },
         { "dry/wet to wet", "filt_dw", 0.0f, 1.0f, 22 },
         { "fade-in", nullptr, 0.0f, 0.0f, 66 },
+        { "pan", "filt_pan", 0.5f, 0.0f, 17 },
     };
 
     for (const auto& move : moves)
@@ -92,16 +93,17 @@ TEST (MainEngineRampsTest, EachMoveLastsItsStepsTimesFiveHundredTwelveSamplesAtE
         }
 }
 
-TEST (MainEngineRampsTest, BypassAndDryWetMovesAtLargeBlocksMakeNoStep)
+TEST (MainEngineRampsTest, BypassDryWetAndPanMovesAtLargeBlocksMakeNoStep)
 {
-    // A low-pass far below the tone: the processed signal is nearly silent, so a move between it and
-    // the dry signal is as large as it gets.
-    const Move moves[] = { { "bypass", "out_byp", 0.0f, 1.0f, 17 }, { "dry/wet", "filt_dw", 1.0f, 0.0f, 22 } };
+    const Move moves[] = { { "bypass", "out_byp", 0.0f, 1.0f, 17 }, { "dry/wet", "filt_dw", 1.0f, 0.0f, 22 }, { "pan", "filt_pan", 0.5f, 0.0f, 17 } };
     for (const auto& move : moves)
     {
         const int blockSize = 4096;
         katest::EngineRunner r;
-        r.set ("svf_cf", 0.0f);
+        // For the bypass and the mix, a low-pass far below the tone: the processed signal is nearly
+        // silent, so a move between it and the dry signal is as large as it gets.
+        if (juce::String (move.paramId) != "filt_pan")
+            r.set ("svf_cf", 0.0f);
         r.set (move.paramId, move.from);
         r.prepare (rate, blockSize);
 
