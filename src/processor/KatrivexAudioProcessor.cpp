@@ -529,6 +529,9 @@ void KatrivexAudioProcessor::applyStateXml (const juce::XmlElement& document, bo
         if (onMessageThread)
             replaySwitchEvents();
 
+        // The switches are put back as the document holds them, whatever the interlock would
+        // make of them one at a time: the project sounds as it was saved.
+        restoringThread = juce::Thread::getCurrentThreadId();
         stateLoading = true;
         engine->fxResetPending = true;
         engine->startOutputFadeIn();
@@ -559,6 +562,7 @@ void KatrivexAudioProcessor::applyStateXml (const juce::XmlElement& document, bo
 
         ignoreLocksOnLoad = false;
         stateLoading = false;
+        restoringThread = nullptr;
     }
 
     if (!onMessageThread)
@@ -678,6 +682,9 @@ void KatrivexAudioProcessor::parameterChanged (const juce::String& paramId, floa
 
 void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
 {
+    if (juce::Thread::getCurrentThreadId() == restoringThread.load (std::memory_order_acquire))
+        return;
+
     // The interlock writes other switches, whose listeners take the parameters' locks; running it
     // only on the message thread keeps two threads from taking those locks in opposite orders.
     if (!isMessageThread())
@@ -686,14 +693,19 @@ void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
         return;
     }
 
-    // Earlier changes from other threads first; they may move this switch back to an older value,
-    // so this newest change is then made again.
-    replaySwitchEvents();
-    replaySwitchChange (switchIndex, on);
+    // Earlier changes from other threads come first, so this one waits behind them for the poll.
+    // Replaying them here, inside this switch's listener call, could make the interlock write this
+    // switch while a host thread writes it, each thread holding one of the switch's two locks.
+    if (!interlockRunning && (switchEvents.holdsEvents() || switchEventsLost.load (std::memory_order_acquire)))
+        queueSwitchEvent (switchIndex, on);
+    else
+        runInterlock (switchIndex, on);
 }
 
 void KatrivexAudioProcessor::runInterlock (int switchIndex, bool on)
 {
+    // The switches it writes come back here through `parameterChanged` and run at once.
+    const juce::ScopedValueSetter<bool> running (interlockRunning, true);
     if (switchIndex < 3)
         handleXoverSolo (switchIndex, on);
     else
@@ -732,15 +744,18 @@ void KatrivexAudioProcessor::queueSwitchEvent (int switchIndex, bool on) noexcep
 
 void KatrivexAudioProcessor::replaySwitchEvents()
 {
-    // The interlock's own writes come back through `parameterChanged`; they run at once.
-    if (replayingSwitchEvents)
+    if (interlockRunning)
         return;
-    const juce::ScopedValueSetter<bool> replaying (replayingSwitchEvents, true);
+    const juce::ScopedValueSetter<bool> running (interlockRunning, true);
 
     const bool lost = switchEventsLost.load (std::memory_order_acquire);
 
+    // Only the changes queued before the replay began: those that other threads (or the replay's
+    // own writes, on a thread that is not the message thread) queue meanwhile wait for the next
+    // poll, so a host that never stops writing cannot hold the replay.
+    const auto end = switchEvents.mark();
     SwitchEvent event;
-    while (switchEvents.pop (event))
+    while (switchEvents.popBefore (end, event))
         replaySwitchChange (event.index, event.on);
 
     if (!lost)

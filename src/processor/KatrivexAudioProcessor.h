@@ -206,10 +206,11 @@ private:
 
     //==============================================================================
     // Crossover interlock. Off the message thread a switch change is queued as (switch, value); the
-    // message thread replays the queue in order (the switch gets that value again, then the
-    // interlock runs) before any change of its own. Changes that find the queue full are kept as the
-    // last value and order of each switch and replayed as such, followed by a re-evaluation of the
-    // current switches.
+    // message thread's poll replays the queue in order (the switch gets that value again, then the
+    // interlock runs), and a change of its own made while older ones wait is queued behind them.
+    // Changes that find the queue full are kept as the last value and order of each switch and
+    // replayed as such, followed by a re-evaluation of the current switches. A state restore puts the
+    // switches back as its document holds them: the interlock answers changes, not a stored set.
     struct SwitchEvent
     {
         int index = 0;
@@ -221,7 +222,8 @@ private:
     std::atomic<juce::uint32> lostSwitchCounter{ 0 };
     std::array<std::atomic<juce::uint32>, 6> lostSwitchOrder{};
     std::array<std::atomic<bool>, 6> lostSwitchValue{};
-    bool replayingSwitchEvents = false;
+    bool interlockRunning = false; // message thread: a replay or an interlock is under way
+    std::atomic<juce::Thread::ThreadID> restoringThread{ nullptr };
     void handleXoverSwitch (int switchIndex, bool on);
     void queueSwitchEvent (int switchIndex, bool on) noexcept;
     void replaySwitchEvents();
