@@ -59,7 +59,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** The initial preset name for every index: hosts list the one program (an LV2 bundle's preset) by it. */
+    const juce::String getProgramName (int) override { return initialPresetName; }
     void changeProgramName (int, const juce::String&) override {}
 
     /** Any thread: the document is written on the message thread, so it never shows half a restore. */

@@ -656,6 +656,10 @@ int main (int argc, char* argv[])
         if (instance != nullptr)
         {
             checkParameters (*instance, kind == "vst3");
+            // The LV2 bundle lists the one program as a preset, named as a new instance's preset.
+            if (kind == "lv2")
+                check (instance->getNumPrograms() == 1 && instance->getProgramName (0) == "Preset",
+                       "one program, named \"" + instance->getProgramName (0) + "\"");
             check (! instance->acceptsMidi() && ! instance->producesMidi(), "no MIDI");
         }
     }
