@@ -28,6 +28,7 @@ struct Case
     juce::String name;
     benchrig::Settings settings;
     std::vector<std::pair<int, benchrig::Settings>> changes = {}; // settings written before block N
+    int hostBypassFrom = -1, hostBypassTo = -1;                     // blocks the host bypasses
 };
 
 std::vector<Case> cases()
@@ -120,6 +121,13 @@ std::vector<Case> cases()
         list.push_back ({ "mix-dry-and-back", s, { { 60, { { "filt_dw", 0.0f } } }, { 120, { { "filt_dw", 0.5f } } } } });
     }
 
+    // The bypass switch, then the host's bypass, on and off again while the resonant SVF rings.
+    {
+        const benchrig::Settings resonant{ { "svf_cf", 0.4f }, { "svf_reso", 0.7f } };
+        list.push_back ({ "bypass", resonant, { { 60, { { "out_byp", 1.0f } } }, { 120, { { "out_byp", 0.0f } } } } });
+        list.push_back ({ "host-bypass", resonant, {}, 60, 120 });
+    }
+
     // The EQ flat (every band at rest) and shaped (low up, mid down, high flat).
     list.push_back ({ "eq-flat", { { "eq_on", 1.0f } } });
     list.push_back ({ "eq-shaped", { { "eq_on", 1.0f }, { "eq_low_g", 0.8f }, { "eq_low_f", 0.3f }, { "eq_mid_g", 0.2f }, { "eq_mid_f", 0.7f } } });
@@ -155,7 +163,10 @@ std::vector<float> render (const Case& c, const juce::File& scratch)
             if (at == b)
                 apply (settings);
         noise.next (buffer);
-        processor.processBlock (buffer, midi);
+        if (b >= c.hostBypassFrom && b < c.hostBypassTo)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
         for (int ch = 0; ch < 2; ++ch)
             out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
     }

@@ -11,10 +11,20 @@ constexpr int transportStartDelaySamples = 7899;
 constexpr float fixedGain = 1.2f;
 constexpr float fallbackBpm = 120.0f;
 
-/** Applies the next value of a per-block ramp and returns it. */
-float nextBlockValue (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp) noexcept
+using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+/** The bypass, dry/wet and fade ramps were timed in steps of 512 samples: floor(seconds x rate) of
+    them. They move per sample and last that long at every block size. */
+int rampSamples (double secondsPerStep, double sampleRate) noexcept
 {
-    return ramp.getNextValue();
+    return (int) (secondsPerStep * sampleRate) * 512;
+}
+
+/** The ramp's next `n` values. */
+void fillRamp (LinearRamp& ramp, float* gains, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        gains[i] = ramp.getNextValue();
 }
 
 /** block.multiplyBy (gain), a stereo pair in one loop. */
@@ -36,7 +46,7 @@ void scaleBlock (const juce::dsp::AudioBlock<float>& block, float gain) noexcept
     }
 }
 
-void setTargetFromAtomic (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp, const std::atomic<float>& target) noexcept
+void setTargetFromAtomic (LinearRamp& ramp, const std::atomic<float>& target) noexcept
 {
     const float value = target.load (std::memory_order_relaxed);
     if (value != ramp.getTargetValue())
@@ -93,13 +103,15 @@ void KaTrivex_MainEngine::initialize()
     modManager = std::make_unique<KaTrivex_ModManager>();
 
     // Provisional sizes until the first preparation.
-    bypass.reset ((int) (0.0004 * spec.sampleRate));
-    outputFade.reset ((int) (0.0015 * spec.sampleRate));
+    bypass.reset (rampSamples (0.0004, spec.sampleRate));
+    hostBypass.reset (rampSamples (0.0004, spec.sampleRate));
+    outputFade.reset (rampSamples (0.0015, spec.sampleRate));
     bypassDryBuffer.setSize (2, 512);
+    inputHistory.setSize (2, 2048);
+    rampGains.setSize (numRamps, 512);
     filterDryStorage.free();
     filterDryBlock = juce::dsp::AudioBlock<float> (filterDryStorage, 2, 512);
-    bypassWetGain.setGainLinear (0.0f);
-    dryWet.reset (22);
+    dryWet.reset (22 * 512);
     modBuffer.setSize (2, (int) spec.maximumBlockSize + 1);
     modTargetBuffer.setSize (10, (int) spec.maximumBlockSize);
     for (auto* engine : filterEngines)
@@ -222,12 +234,17 @@ void KaTrivex_MainEngine::prepare (double sampleRate, int maximumBlockSize, int 
 
     modBuffer.setSize (2, maxBlock + 1);
 
-    bypass.reset ((int) (0.0004 * spec.sampleRate));
+    bypass.reset (rampSamples (0.0004, spec.sampleRate));
     bypass.setCurrentAndTargetValue (bypassTarget.load());
+    hostBypass.reset (rampSamples (0.0004, spec.sampleRate));
+    hostBypass.setCurrentAndTargetValue (hostBypassed ? 1.0f : 0.0f);
 
     bypassDryBuffer.setSize (juce::jmax (1, channels), maxBlock);
+    // Room for the largest latency the engine reports (the dry path's longest delay and the
+    // look-ahead) behind a whole block.
+    inputHistory.setSize (juce::jmax (1, channels), juce::nextPowerOfTwo (dryRingLength + limiter.getLookAhead() + maxBlock));
+    rampGains.setSize (numRamps, maxBlock);
 
-    bypassWetGain.prepare (spec);
     // A new stream rises from silence as the first one did, not from the gains of the old rate's stream.
     inputGain.setGainLinear (0.0f);
     outputGain.setGainLinear (0.0f);
@@ -238,7 +255,7 @@ void KaTrivex_MainEngine::prepare (double sampleRate, int maximumBlockSize, int 
     filterDryStorage.free();
     filterDryBlock = juce::dsp::AudioBlock<float> (filterDryStorage, (size_t) juce::jmax (1, channels), (size_t) maxBlock);
 
-    dryWet.reset ((int) (0.0005 * spec.sampleRate));
+    dryWet.reset (rampSamples (0.0005, spec.sampleRate));
     dryWet.setCurrentAndTargetValue (dryWetTarget.load());
 
     modTargetBuffer.setSize (10, maxBlock);
@@ -250,7 +267,7 @@ void KaTrivex_MainEngine::prepare (double sampleRate, int maximumBlockSize, int 
     amp->prepare (spec);
     amp->reset();
 
-    outputFade.reset ((int) (0.0015 * spec.sampleRate));
+    outputFade.reset (rampSamples (0.0015, spec.sampleRate));
     fadeInRequested = false;
     restartOutputFade();
 
@@ -278,11 +295,12 @@ void KaTrivex_MainEngine::reset()
     modTargetBuffer.clear();
     modBuffer.clear();
     bypassDryBuffer.clear();
+    inputHistory.clear();
+    historyWrite = 0;
     filterDryBlock.clear();
     dryDelay.clear();
     dryRingClear = true;
 
-    bypassWetGain.reset();
     inputGain.reset();
     outputGain.reset();
 
@@ -298,7 +316,7 @@ void KaTrivex_MainEngine::startOutputFadeIn()
 void KaTrivex_MainEngine::restartOutputFade() noexcept
 {
     outputFade.setCurrentAndTargetValue (0.0f);
-    if ((int) (0.0015 * spec.sampleRate) > 0)
+    if (rampSamples (0.0015, spec.sampleRate) > 0)
         outputFade.setTargetValue (1.0f);
     else
         outputFade.setCurrentAndTargetValue (1.0f);
@@ -409,6 +427,8 @@ void KaTrivex_MainEngine::takeOverParameterTargets() noexcept
 {
     setTargetFromAtomic (bypass, bypassTarget);
     setTargetFromAtomic (dryWet, dryWetTarget);
+    if (const float host = hostBypassed ? 1.0f : 0.0f; host != hostBypass.getTargetValue())
+        hostBypass.setTargetValue (host);
 
     if (fadeInRequested.exchange (false))
         restartOutputFade();
@@ -545,11 +565,19 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     const int channels = (int) juce::jmin (block.getNumChannels(), (size_t) bypassDryBuffer.getNumChannels());
     juce::dsp::ProcessContextReplacing<float> context (block);
 
-    // Bypass: the untouched input, scaled by the bypass value.
-    const float bypassValue = nextBlockValue (bypass);
-    if (bypassValue > 0.0f)
-        for (int ch = 0; ch < channels; ++ch)
-            kavec::multiplyByScalar (block.getChannelPointer ((size_t) ch), bypassValue, bypassDryBuffer.getWritePointer (ch), n);
+    // Bypass ("out_byp" and the host's): the input delayed by the reported latency, so that the
+    // bypassed output sits where the host expects the processed one; the chain keeps running, so
+    // leaving the bypass plays what it would have played had it never been bypassed.
+    pushInputHistory (block, n);
+    float* bypassGains = rampGains.getWritePointer (bypassRamp);
+    const bool bypassMoving = bypass.isSmoothing() || hostBypass.isSmoothing();
+    if (bypassMoving)
+        for (int i = 0; i < n; ++i)
+            bypassGains[i] = 1.0f - (1.0f - bypass.getNextValue()) * (1.0f - hostBypass.getNextValue());
+    const float bypassRest = 1.0f - (1.0f - bypass.getCurrentValue()) * (1.0f - hostBypass.getCurrentValue());
+    const bool bypassRuns = bypassMoving || bypassRest > 0.0f;
+    if (bypassRuns)
+        readDelayedInput (getLatencySamples(), n);
 
     for (int slot = 0; slot < KaTrivex_ModManager::numSlots; ++slot)
         modManager->setSlotListened (slot, isModSlotListened (slot));
@@ -576,12 +604,16 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     copyToAnalysis (0);
 
     // Dry side of the filter's dry/wet mix, delayed by the filter engine's latency.
-    const float wet = nextBlockValue (dryWet);
-    const bool dryPathRuns = wet != 1.0f;
+    float* wetGains = rampGains.getWritePointer (wetRamp);
+    const bool wetMoving = dryWet.isSmoothing();
+    if (wetMoving)
+        fillRamp (dryWet, wetGains, n);
+    const float wet = dryWet.getCurrentValue(); // while it rests
+    const bool dryPathRuns = wetMoving || wet != 1.0f;
 
     // Fully dry, the engine's output would be multiplied by 0: it rests, and starts from a reset
     // when the mix leaves 0, as after a mode selection, not from a state minutes old.
-    const bool filterRuns = wet != 0.0f;
+    const bool filterRuns = wetMoving || wet != 0.0f;
     auto* filter = filterEngines.getUnchecked (mode);
     if (filterRuns && filterResting)
         filter->reset();
@@ -597,6 +629,8 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
         }
         dryPathIdle = false;
 
+        // The dry share is applied after the delay, so that it meets the wet share of the same
+        // sample while the mix moves.
         const int dryChannels = (int) juce::jmin (block.getNumChannels(), filterDryBlock.getNumChannels());
         for (int ch = 0; ch < dryChannels; ++ch)
         {
@@ -605,21 +639,16 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
 
             if (dryDelay.getDelay() > 0)
             {
-                if (filterRuns)
-                {
-                    kavec::multiplyByScalar (in, 1.0f - wet, dry, n);
-                    dryDelay.processBlock (ch, dry, dry, n);
-                }
-                else
-                {
-                    dryDelay.processBlock (ch, in, dry, n);
-                }
+                dryDelay.processBlock (ch, in, dry, n);
                 dryRingClear = false;
+                in = dry;
             }
+
+            if (wetMoving)
+                for (int i = 0; i < n; ++i)
+                    dry[i] = in[i] * (1.0f - wetGains[i]);
             else if (filterRuns)
-            {
                 kavec::multiplyByScalar (in, 1.0f - wet, dry, n);
-            }
         }
 
         if (dryDelay.getDelay() <= 0 && !dryRingClear)
@@ -643,7 +672,12 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
             for (int ch = 0; ch < dryChannels; ++ch)
             {
                 float* out = block.getChannelPointer ((size_t) ch);
-                kavec::multiplyByScalarAdd (out, wet, filterDryBlock.getChannelPointer ((size_t) ch), out, n);
+                const float* dry = filterDryBlock.getChannelPointer ((size_t) ch);
+                if (wetMoving)
+                    for (int i = 0; i < n; ++i)
+                        out[i] = out[i] * wetGains[i] + dry[i];
+                else
+                    kavec::multiplyByScalarAdd (out, wet, dry, out, n);
             }
         }
     }
@@ -689,18 +723,60 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     if (limiterOnNow)
         limiter.process (context);
 
-    if (bypassValue > 0.0f)
+    if (bypassRuns)
     {
-        bypassWetGain.setGainLinear (1.0f - bypassValue);
-        kaFx_applyGain (bypassWetGain, context);
         for (int ch = 0; ch < channels; ++ch)
-            kavec::add (block.getChannelPointer ((size_t) ch), bypassDryBuffer.getReadPointer (ch), block.getChannelPointer ((size_t) ch), n);
+        {
+            float* out = block.getChannelPointer ((size_t) ch);
+            const float* dry = bypassDryBuffer.getReadPointer (ch);
+            if (bypassMoving)
+                for (int i = 0; i < n; ++i)
+                    out[i] = out[i] * (1.0f - bypassGains[i]) + dry[i] * bypassGains[i];
+            else if (bypassRest == 1.0f)
+                juce::FloatVectorOperations::copy (out, dry, n);
+            else
+                for (int i = 0; i < n; ++i)
+                    out[i] = out[i] * (1.0f - bypassRest) + dry[i] * bypassRest;
+        }
     }
 
     if (outputFade.isSmoothing())
-        block.multiplyBy (nextBlockValue (outputFade));
+    {
+        float* fadeGains = rampGains.getWritePointer (fadeRamp);
+        fillRamp (outputFade, fadeGains, n);
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), fadeGains, n);
+    }
 
     copyToAnalysis (2);
+}
+
+void KaTrivex_MainEngine::pushInputHistory (const juce::dsp::AudioBlock<float>& block, int n) noexcept
+{
+    const int size = inputHistory.getNumSamples();
+    const int first = juce::jmin (n, size - historyWrite);
+    for (int ch = 0; ch < inputHistory.getNumChannels(); ++ch)
+    {
+        const float* in = block.getChannelPointer ((size_t) juce::jmin (ch, (int) block.getNumChannels() - 1));
+        float* history = inputHistory.getWritePointer (ch);
+        juce::FloatVectorOperations::copy (history + historyWrite, in, first);
+        juce::FloatVectorOperations::copy (history, in + first, n - first);
+    }
+    historyWrite = (historyWrite + n) & (size - 1);
+}
+
+void KaTrivex_MainEngine::readDelayedInput (int delay, int n) noexcept
+{
+    const int size = inputHistory.getNumSamples();
+    const int start = (historyWrite - n - juce::jlimit (0, size - n, delay)) & (size - 1);
+    const int first = juce::jmin (n, size - start);
+    for (int ch = 0; ch < bypassDryBuffer.getNumChannels(); ++ch)
+    {
+        const float* history = inputHistory.getReadPointer (juce::jmin (ch, inputHistory.getNumChannels() - 1));
+        float* out = bypassDryBuffer.getWritePointer (ch);
+        juce::FloatVectorOperations::copy (out, history + start, first);
+        juce::FloatVectorOperations::copy (out + first, history, n - first);
+    }
 }
 
 void KaTrivex_MainEngine::applyLevel (juce::dsp::Gain<float>& gain, float decibels, float& lastDecibels, const juce::dsp::ProcessContextReplacing<float>& context) noexcept

@@ -51,6 +51,11 @@ public:
     /** Restarts the output fade-in at the next block. Any thread. */
     void startOutputFadeIn();
 
+    /** Whether the host bypasses the plug-in from the next block on: the output then crossfades to
+        the input delayed by the reported latency, as "out_byp" does, while the chain keeps running.
+        Audio thread. */
+    void setHostBypassed (bool shouldBeBypassed) noexcept { hostBypassed = shouldBeBypassed; }
+
     /** One host block in place (two channels); `analysis` channels 0/1 receive the input after the
         input level, 2/3 the output. Blocks longer than the prepared size run in pieces. Audio thread. */
     void process (const juce::dsp::ProcessContextReplacing<float>& context, juce::dsp::AudioBlock<float>& analysis) override;
@@ -93,6 +98,9 @@ private:
     void processAmpPan (const juce::dsp::ProcessContextReplacing<float>& context, const juce::AudioBuffer<float>& modulation, int numSamples) noexcept;
     void updateLatency (int filterLatency, bool limiterOnNow);
     void restartOutputFade() noexcept;
+    void pushInputHistory (const juce::dsp::AudioBlock<float>& block, int n) noexcept;
+    /** `n` samples of the input from `delay` samples ago into `bypassDryBuffer`. */
+    void readDelayedInput (int delay, int n) noexcept;
 
     FilterFactory makeFilterEngine;
     // The ten lists' IDs to their list, "fx_rout" and the modulation section's IDs to their own numbers.
@@ -140,9 +148,20 @@ private:
     juce::AudioBuffer<float> modBuffer;
     juce::AudioBuffer<float> modTargetBuffer;
     KaLimiter limiter;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypass{ 0.0f };
-    juce::AudioBuffer<float> bypassDryBuffer;
-    juce::dsp::Gain<float> bypassWetGain;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypass{ 0.0f }, hostBypass{ 0.0f };
+    bool hostBypassed = false;
+    juce::AudioBuffer<float> bypassDryBuffer; // the delayed input for this block
+    juce::AudioBuffer<float> inputHistory;
+    int historyWrite = 0;
+    // One block of each moving ramp's per-sample values.
+    enum Ramp
+    {
+        bypassRamp,
+        wetRamp,
+        fadeRamp,
+        numRamps
+    };
+    juce::AudioBuffer<float> rampGains;
     juce::HeapBlock<char> filterDryStorage;
     juce::dsp::AudioBlock<float> filterDryBlock;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryWet{ 0.0f };

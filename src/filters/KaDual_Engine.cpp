@@ -185,11 +185,8 @@ void KaDual_Engine::setResponse (int newResponse) noexcept
 
 float KaDual_Engine::saturate (float x) const noexcept
 {
-    // An index formed by adding the centre offset would round small inputs to steps of about 1e-6,
-    // a quantiser inside the resonant loop that keeps it ringing; t keeps the input's own precision.
-    const float t = clampSafe (x, -saturationRange, saturationRange) * stepsPerUnit;
-    const auto i = (size_t) juce::jmin (saturationSegments - 1, (int) (t + centreIndex)) + 1;
-    return saturationOffset[i] + saturationSlope[i] * t;
+    // The very read the ladder makes, one lane wide.
+    return _mm_cvtss_f32 (saturateSteps<1> (clampToTable (_mm_set_ss (x * stepsPerUnit))));
 }
 
 float KaDual_Engine::feedbackLimit (float p) noexcept

@@ -50,7 +50,8 @@ void KaTrivex_Amp::prepare (const juce::dsp::ProcessSpec& newSpec)
     ampGain.prepare (spec);
     ampGainLevel = std::numeric_limits<float>::quiet_NaN();
     panRamp.setTargetValue (panTarget.load (relaxed));
-    panRamp.reset ((int) std::floor (0.0004 * spec.sampleRate)); // steps once per block
+    // Timed as floor(0.0004 x rate) steps of 512 samples; moves per sample at every block size.
+    panRamp.reset ((int) std::floor (0.0004 * spec.sampleRate) * 512);
 
     // Channels 0 and 1 are always used, whatever channel count the engine was prepared with.
     const int numChannels = juce::jmax (2, (int) spec.numChannels);
@@ -134,14 +135,22 @@ void KaTrivex_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
         computeModulation (mod1, mod2, ampCurve, numSamples, ampDepth1.load (relaxed), ampDepth2.load (relaxed));
 
     panRamp.setTargetValue (panTarget.load (relaxed));
-    const float p = juce::jlimit (0.0f, 1.0f, panRamp.getNextValue());
+    const bool panMoving = panRamp.isSmoothing();
+    const float p = juce::jlimit (0.0f, 1.0f, panRamp.getCurrentValue()); // while it rests
 
     if (panModulated)
-    {
         computeModulation (mod1, mod2, position, numSamples, panDepth1.load (relaxed), panDepth2.load (relaxed));
+    else if (panMoving)
+        kavec::clear (position, numSamples);
+
+    if (panMoving)
+        for (int i = 0; i < numSamples; ++i)
+            position[i] += panRamp.getNextValue();
+    else if (panModulated)
         kavec::addScalar (position, p, position, numSamples);
+
+    if (panModulated || panMoving)
         kavec::clip (position, 0.0f, 1.0f, position, numSamples);
-    }
 
     if (ampModulated && panModulated)
         smoothBoth (ampCurve, position, numSamples);
@@ -179,7 +188,7 @@ void KaTrivex_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
     }
 
     // Equal-power pan.
-    if (panModulated)
+    if (panModulated || panMoving)
     {
         float* leftGains = panGains.getWritePointer (0);
         float* rightGains = panGains.getWritePointer (1);

@@ -46,6 +46,49 @@ public:
         return y;
     }
 
+    /** Four-point cubic (Catmull-Rom) read `exactDelay` samples back from `writePosition`, kept
+        within [2, L - 3] so that all four points lie in the line. */
+    static float cubicRead (const float* channelData, int writePosition, float exactDelay, int lineLength) noexcept
+    {
+        const float d = juce::jlimit (2.0f, (float) juce::jmax (2, lineLength - 3), exactDelay);
+        const int whole = (int) d;
+        const float f = d - (float) whole;
+        const auto back = [channelData, writePosition, lineLength] (int samples) noexcept
+        {
+            const int p = writePosition - samples;
+            return channelData[p < 0 ? p + lineLength : p];
+        };
+        const float newer = back (whole - 1), x0 = back (whole), x1 = back (whole + 1), older = back (whole + 2);
+        const float c1 = 0.5f * (x1 - newer);
+        const float c2 = newer - 2.5f * x0 + 2.0f * x1 - 0.5f * older;
+        const float c3 = 0.5f * (older - newer) + 1.5f * (x0 - x1);
+        return ((c3 * f + c2) * f + c1) * f + x0;
+    }
+
+    /** Per sample, the share of the all-pass read moves by this much towards 1 while the time stands
+        and towards 0 while it moves. */
+    static constexpr float allpassShareStep = 1.0f / 64.0f;
+
+    /** The line read of one sample. While the time moves, the all-pass read rings at every whole-sample
+        step of the delay and its pole sweeps up to -1, which puts grit on a swept echo; the cubic read
+        takes over there, crossfaded against the all-pass over 64 samples each way. With the all-pass
+        faded out its state follows the output, so that it comes back in from where the read stands. */
+    static float blendedRead (bool moving, float& allpassShare, float exactDelay, int delay, float coefficient, float& state, const float* channelData, int writePosition, int lineLength) noexcept
+    {
+        allpassShare = moving ? juce::jmax (0.0f, allpassShare - allpassShareStep) : juce::jmin (1.0f, allpassShare + allpassShareStep);
+        if (allpassShare >= 1.0f)
+            return allpassRead (coefficient, state, channelData, writePosition, delay, lineLength);
+
+        const float cubic = cubicRead (channelData, writePosition, exactDelay, lineLength);
+        if (allpassShare <= 0.0f)
+        {
+            state = cubic;
+            return cubic;
+        }
+        const float allpass = allpassRead (coefficient, state, channelData, writePosition, delay, lineLength);
+        return cubic + allpassShare * (allpass - cubic);
+    }
+
     /** A tap's delayed sample; the base has no taps. */
     virtual float readTap (int tapIndex, int channel, float timeSeconds) noexcept;
 
@@ -99,7 +142,7 @@ protected:
             : unit (unitToUse), ch (channel), data (unitToUse.ringData[channel]), length (unitToUse.lineLength),
               position (unitToUse.writePosition[channel]), lastTime (unitToUse.lastTime[channel]),
               delay (unitToUse.delaySamples[channel]), coefficient (unitToUse.fractionCoefficient[channel]),
-              state (unitToUse.readState[channel])
+              state (unitToUse.readState[channel]), exact (unitToUse.exactDelay[channel]), blend (unitToUse.allpassShare[channel])
         {
         }
 
@@ -110,31 +153,28 @@ protected:
             unit.delaySamples[ch] = delay;
             unit.fractionCoefficient[ch] = coefficient;
             unit.readState[ch] = state;
+            unit.exactDelay[ch] = exact;
+            unit.allpassShare[ch] = blend;
         }
 
-        /** The all-pass read `time` seconds back from the next write. */
+        /** The read `time` seconds back from the next write: the all-pass read while the time stands,
+            the cubic read while it moves. */
         float read (float time) noexcept
         {
-            if (time != lastTime)
+            const bool moving = time != lastTime;
+            if (moving)
             {
                 unit.deriveRead (time, delay, coefficient);
+                exact = time * unit.sampleRate;
                 lastTime = time;
             }
-            return allpassRead (coefficient, state, data, position, delay, length);
+            return blendedRead (moving, blend, exact, delay, coefficient, state, data, position, length);
         }
 
-        /** The all-pass read with a read derived elsewhere (`share` hands it over at the end). */
+        /** The all-pass read with a read derived before, for a time that stands. */
         float readDerived (int delayToUse, float coefficientToUse) noexcept
         {
             return allpassRead (coefficientToUse, state, data, position, delayToUse, length);
-        }
-
-        /** Takes the read that a loop derived for both channels, as `read` would have kept it. */
-        void share (float time, int delayToUse, float coefficientToUse) noexcept
-        {
-            lastTime = time;
-            delay = delayToUse;
-            coefficient = coefficientToUse;
         }
 
         /** True when both runs hold the same derived read, so equal times give equal reads. */
@@ -143,7 +183,6 @@ protected:
             return lastTime == other.lastTime && delay == other.delay && coefficient == other.coefficient;
         }
 
-        [[nodiscard]] float getLastTime() const noexcept { return lastTime; }
         [[nodiscard]] int getDelay() const noexcept { return delay; }
         [[nodiscard]] float getCoefficient() const noexcept { return coefficient; }
 
@@ -163,10 +202,20 @@ protected:
         int position;
         float lastTime;
         int delay;
-        float coefficient, state;
+        float coefficient, state, exact, blend;
 
         JUCE_DECLARE_NON_COPYABLE (ChannelRun)
     };
+
+    /** True when channel `ch` reads through the all-pass alone for the first `numSamples` of
+        `times`: its time stands at its last read's and the cubic read has faded out. */
+    [[nodiscard]] bool readStands (int ch, const float* times, int numSamples) const noexcept
+    {
+        if (allpassShare[ch] < 1.0f)
+            return false;
+        const auto range = juce::FloatVectorOperations::findMinAndMax (times, numSamples);
+        return range.getStart() == lastTime[ch] && range.getEnd() == lastTime[ch];
+    }
 
     /** Writes one sample at channel `ch`'s write position and advances it. */
     void writeLine (int ch, float value) noexcept
@@ -204,6 +253,8 @@ protected:
     float fractionCoefficient[2] = { 1.0f, 1.0f };
     int writePosition[2] = { 0, 0 };
     float readState[2] = { 0.0f, 0.0f };
+    float exactDelay[2] = { 1.0f, 1.0f };     // the last read's delay in samples, for the cubic read
+    float allpassShare[2] = { 1.0f, 1.0f };   // 1: the all-pass read alone, 0: the cubic read alone
     juce::AudioBuffer<float> reverseRing;
 
     kaFx_Ramp timeChangeDip, feedback, bandPassPosition;

@@ -9,5 +9,7 @@ struct kaFxLib_DelayTap
     int delaySamples[2] = { 1, 1 };
     float lastTime[2] = { -1.0f, -1.0f };
     float coefficient[2] = { 1.0f, 1.0f };
+    float exactDelay[2] = { 1.0f, 1.0f };
+    float allpassShare[2] = { 1.0f, 1.0f };
     kaFx_Ramp gainLeft, gainRight;
 };

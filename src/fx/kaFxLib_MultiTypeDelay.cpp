@@ -132,10 +132,12 @@ void kaFxLib_MultiTypeDelay::reset() noexcept
         glideState[ch] = 0.0f;
         readState[ch] = 0.0f;
         lastTime[ch] = -1.0f;
+        allpassShare[ch] = 1.0f;
         for (auto& tap : taps)
         {
             tap.readState[ch] = 0.0f;
             tap.lastTime[ch] = -1.0f;
+            tap.allpassShare[ch] = 1.0f;
         }
     }
     bandPass.reset();
@@ -270,13 +272,15 @@ void kaFxLib_MultiTypeDelay::applyPending() noexcept
 float kaFxLib_MultiTypeDelay::readTap (int tapIndex, int channel, float timeSeconds) noexcept
 {
     auto& tap = taps[tapIndex];
-    if (timeSeconds != tap.lastTime[channel])
+    const bool moving = timeSeconds != tap.lastTime[channel];
+    if (moving)
     {
         deriveRead (timeSeconds, tap.delaySamples[channel], tap.coefficient[channel]);
+        tap.exactDelay[channel] = timeSeconds * sampleRate;
         tap.lastTime[channel] = timeSeconds;
     }
 
-    return allpassRead (tap.coefficient[channel], tap.readState[channel], ringData[channel], writePosition[channel], tap.delaySamples[channel], lineLength);
+    return blendedRead (moving, tap.allpassShare[channel], tap.exactDelay[channel], tap.delaySamples[channel], tap.coefficient[channel], tap.readState[channel], ringData[channel], writePosition[channel], lineLength);
 }
 
 void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
@@ -401,26 +405,18 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
 
 void kaFxLib_MultiTypeDelay::runSimple (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept
 {
-    if (numChannels == 2 && timesShared)
+    const float* times0 = timeBlock.getReadPointer (0);
+    if (numChannels == 2 && timesShared && readStands (0, times0, numSamples) && readStands (1, times0, numSamples))
     {
         ChannelRun left (*this, 0), right (*this, 1);
         if (left.derivesAs (right))
         {
+            // Both sides read one standing time: the all-pass read as it was derived.
             float* samples[2] = { block.getChannelPointer (0), block.getChannelPointer (1) };
-            const float* times = timeBlock.getReadPointer (0);
-            float lastT = left.getLastTime();
-            int delay = left.getDelay();
-            float coefficient = left.getCoefficient();
-
-            // Both sides at the same time: the read is derived once for the pair.
+            const int delay = left.getDelay();
+            const float coefficient = left.getCoefficient();
             for (int n = 0; n < numSamples; ++n)
             {
-                if (times[n] != lastT)
-                {
-                    deriveRead (times[n], delay, coefficient);
-                    lastT = times[n];
-                }
-
                 const float yLeft = left.readDerived (delay, coefficient);
                 const float yRight = right.readDerived (delay, coefficient);
                 left.write ((samples[0][n] + kaFx_saturatingTanh (feedbackGain * yLeft)) * dipGain);
@@ -428,9 +424,6 @@ void kaFxLib_MultiTypeDelay::runSimple (juce::dsp::AudioBlock<float>& block, int
                 samples[0][n] = yLeft;
                 samples[1][n] = yRight;
             }
-
-            left.share (lastT, delay, coefficient);
-            right.share (lastT, delay, coefficient);
             return;
         }
     }
@@ -485,14 +478,13 @@ void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numS
     float* grainRight = reverseRing.getWritePointer (1);
     const float* lineLeft = ringData[0];
     const float* lineRight = ringData[1];
-    const float* times = timeBlock.getReadPointer (0);
     const __m128 feedbackLanes = _mm_set1_ps (feedbackGain), dipLanes = _mm_set1_ps (dipGain);
 
+    // The time stands (see `runReverse`): the read derived last holds for the whole block.
     int position = reversePosition;
     int write = writePosition[0];
-    float lastT = lastTime[0];
-    int delay = delaySamples[0];
-    float coefficient = fractionCoefficient[0];
+    const int delay = delaySamples[0];
+    const __m128 c = _mm_set1_ps (fractionCoefficient[0]);
     __m128 state = kalanes::pairOf (readState);
 
     for (int n = 0; n < numSamples; ++n)
@@ -509,14 +501,7 @@ void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numS
         grainRight[position] = right[n];
         const __m128 grainSample = _mm_mul_ps (kalanes::pairOf (grainLeft[grain - position], grainRight[grain - position]), _mm_set1_ps (gain));
 
-        if (times[n] != lastT)
-        {
-            deriveRead (times[n], delay, coefficient);
-            lastT = times[n];
-        }
-
         const auto [p, q] = readPlaces (write, delay, lineLength);
-        const __m128 c = _mm_set1_ps (coefficient);
         const __m128 y = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (c, kalanes::pairOf (lineLeft[p], lineRight[p])), kalanes::pairOf (lineLeft[q], lineRight[q])), _mm_mul_ps (c, state));
         state = y;
 
@@ -531,13 +516,7 @@ void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numS
     }
 
     reversePosition = position;
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        writePosition[ch] = write;
-        lastTime[ch] = lastT;
-        delaySamples[ch] = delay;
-        fractionCoefficient[ch] = coefficient;
-    }
+    writePosition[0] = writePosition[1] = write;
     kalanes::storeLanes (state, readState);
     postToUse = post;
 }
@@ -565,7 +544,9 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
     // Both sides reading at one time from one write position: the pair runs in the lanes of one
     // register, and the post filters join the loop when their sets allow it.
     const auto sharedRead = [this] (int ch) { return std::make_tuple (lastTime[ch], delaySamples[ch], fractionCoefficient[ch], writePosition[ch]); };
-    if (numChannels == 2 && block.getNumChannels() == 2 && timesShared && sharedRead (0) == sharedRead (1))
+    const float* times0 = timeBlock.getReadPointer (0);
+    const bool standing = readStands (0, times0, numSamples) && (numChannels < 2 || readStands (1, times0, numSamples));
+    if (numChannels == 2 && block.getNumChannels() == 2 && timesShared && standing && sharedRead (0) == sharedRead (1))
     {
         float* left = block.getChannelPointer (0);
         float* right = block.getChannelPointer (1);
@@ -590,11 +571,10 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
     ChannelRun* lines[2] = { &lineLeft, &lineRight };
     int position = reversePosition;
 
-    // Both sides at the same time: the read is derived once for the pair.
-    const bool shareRead = numChannels == 2 && timesShared && lineLeft.derivesAs (lineRight);
-    float lastT = lineLeft.getLastTime();
-    int delay = lineLeft.getDelay();
-    float coefficient = lineLeft.getCoefficient();
+    // Both sides at the same standing time: the read is derived once for the pair.
+    const bool shareRead = numChannels == 2 && timesShared && standing && lineLeft.derivesAs (lineRight);
+    const int delay = lineLeft.getDelay();
+    const float coefficient = lineLeft.getCoefficient();
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -615,12 +595,6 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
 
         if (shareRead)
         {
-            if (times[0][n] != lastT)
-            {
-                deriveRead (times[0][n], delay, coefficient);
-                lastT = times[0][n];
-            }
-
             for (int ch = 0; ch < 2; ++ch)
             {
                 auto& line = *lines[ch];
@@ -644,11 +618,6 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
     }
 
     reversePosition = position;
-    if (shareRead)
-    {
-        lineLeft.share (lastT, delay, coefficient);
-        lineRight.share (lastT, delay, coefficient);
-    }
     return false;
 }
 

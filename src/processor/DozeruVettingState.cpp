@@ -14,15 +14,15 @@ DozeruVettingState::Locations DozeruVettingState::Locations::platformDefault()
 
 DozeruVettingState::DozeruVettingState (Locations where)
     : locations (std::move (where))
-    , presetLocationStepLfo (presetFolder ("KA-Pulsor"))
-    , presetLocationStepSeq (presetFolder ("KA-Sequor"))
-    , presetLocationMpEnv (presetFolder ("KA-Envola"))
+    , presetLocationStepLfo (defaultPresetFolder ("KA-Pulsor"))
+    , presetLocationStepSeq (defaultPresetFolder ("KA-Sequor"))
+    , presetLocationMpEnv (defaultPresetFolder ("KA-Envola"))
 {
 }
 
 DozeruVettingState::~DozeruVettingState() = default;
 
-juce::String DozeruVettingState::presetFolder (const char* product) const
+juce::String DozeruVettingState::defaultPresetFolder (const char* product) const
 {
     return locations.dataFolder.getChildFile ("Audio/Presets/RI-Revuziz").getChildFile (product).getFullPathName();
 }
@@ -44,7 +44,7 @@ void DozeruVettingState::loadSettings()
     appProperties = std::make_unique<juce::PropertiesFile> (locations.settingsFile, options);
     auto& file = *appProperties;
 
-    presetLocation = file.getValue ("presetLocation", presetFolder ("KA-Trivex"));
+    presetLocation = file.getValue ("presetLocation", defaultPresetFolder ("KA-Trivex"));
     presetLocationStepLfo = file.getValue ("presetLocation_steplfo", presetLocationStepLfo);
     presetLocationStepSeq = file.getValue ("presetLocation_stepseq", presetLocationStepSeq);
     presetLocationMpEnv = file.getValue ("presetLocation_mpenv", presetLocationMpEnv);

@@ -53,8 +53,9 @@ public:
     bool ignoreLocksOnLoad = true;
     std::atomic<bool> stateLoading{ false };
 
-private:
-    [[nodiscard]] juce::String presetFolder (const char* product) const;
+    /** The default preset folder of `product` ("KA-Trivex", "KA-Pulsor", ...) below the data folder. */
+    [[nodiscard]] juce::String defaultPresetFolder (const char* product) const;
 
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DozeruVettingState)
 };

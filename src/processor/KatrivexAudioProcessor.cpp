@@ -40,13 +40,13 @@ void replaceNonFinite (float* samples, int numSamples) noexcept
         samples[i] = finiteInput (samples[i]);
 }
 
-/** replaceNonFinite on a stereo pair in one loop, each result also left in its channel's `copy`. */
-void replaceNonFinite (float* left, float* right, float* __restrict copyLeft, float* __restrict copyRight, int numSamples) noexcept
+/** replaceNonFinite on a stereo pair in one loop. */
+void replaceNonFinite (float* left, float* right, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        copyLeft[i] = left[i] = finiteInput (left[i]);
-        copyRight[i] = right[i] = finiteInput (right[i]);
+        left[i] = finiteInput (left[i]);
+        right[i] = finiteInput (right[i]);
     }
 }
 
@@ -220,17 +220,6 @@ void KatrivexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
         meterSnapshot = juce::dsp::AudioBlock<float> (meterSnapshotStorage, numAnalysisChannels, requested);
     }
 
-    // Room for the largest latency the engine can report (dry-path delay up to 1023 samples plus the
-    // limiter's look-ahead) and one block.
-    const int historyNeeded = 1024 + (int) (0.003 * sampleRate) + 1 + maximumExpectedSamplesPerBlock;
-    const int historySize = juce::nextPowerOfTwo (historyNeeded);
-    if (bypassHistory.getNumSamples() < historySize)
-    {
-        bypassHistory.setSize (2, historySize);
-        bypassHistory.clear();
-        bypassWritePosition = 0;
-    }
-
     engine->prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
     takeOverEngineLatency();
 }
@@ -241,26 +230,17 @@ void KatrivexAudioProcessor::takeOverEngineLatency()
         setLatencySamples (engine->getLatencySamples());
 }
 
-void KatrivexAudioProcessor::pushBypassHistory (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const int size = bypassHistory.getNumSamples();
-    if (size == 0)
-        return;
-
-    const int mask = size - 1;
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const float* in = buffer.getReadPointer (juce::jmin (ch, buffer.getNumChannels() - 1));
-        float* history = bypassHistory.getWritePointer (ch);
-        const int first = juce::jmin (numSamples, size - bypassWritePosition);
-        juce::FloatVectorOperations::copy (history + bypassWritePosition, in, first);
-        if (numSamples > first)
-            juce::FloatVectorOperations::copy (history, in + first, numSamples - first);
-    }
-    bypassWritePosition = (bypassWritePosition + numSamples) & mask;
+    processHostBlock (buffer, false);
 }
 
-void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void KatrivexAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processHostBlock (buffer, true);
+}
+
+void KatrivexAudioProcessor::processHostBlock (juce::AudioBuffer<float>& buffer, bool hostBypassed)
 {
     const juce::ScopedNoDenormals noDenormals;
 
@@ -284,28 +264,11 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     // A NaN or infinity from the host would stay in every recursive filter, delay and reverb
     // memory for good; it becomes silence before anything keeps it, and huge values are bounded.
-    // The bypass history takes the result in the same pass.
-    const int historySize = bypassHistory.getNumSamples();
-    if (buffer.getNumChannels() >= 2 && n <= historySize)
-    {
-        const int first = juce::jmin (n, historySize - bypassWritePosition);
-        float* left = buffer.getWritePointer (0);
-        float* right = buffer.getWritePointer (1);
-        float* historyLeft = bypassHistory.getWritePointer (0);
-        float* historyRight = bypassHistory.getWritePointer (1);
-        replaceNonFinite (left, right, historyLeft + bypassWritePosition, historyRight + bypassWritePosition, first);
-        if (n > first)
-            replaceNonFinite (left + first, right + first, historyLeft, historyRight, n - first);
-        for (int ch = 2; ch < buffer.getNumChannels(); ++ch)
-            replaceNonFinite (buffer.getWritePointer (ch), n);
-        bypassWritePosition = (bypassWritePosition + n) & (historySize - 1);
-    }
-    else
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            replaceNonFinite (buffer.getWritePointer (ch), n);
-        pushBypassHistory (buffer, juce::jmin (n, historySize));
-    }
+    const int firstSingle = buffer.getNumChannels() >= 2 ? 2 : 0;
+    if (firstSingle == 2)
+        replaceNonFinite (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
+    for (int ch = firstSingle; ch < buffer.getNumChannels(); ++ch)
+        replaceNonFinite (buffer.getWritePointer (ch), n);
 
     takeOverEngineLatency();
 
@@ -317,6 +280,7 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     {
         juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
         juce::dsp::AudioBlock<float> noAnalysis;
+        engine->setHostBypassed (hostBypassed);
         engine->process (juce::dsp::ProcessContextReplacing<float> (block), snapshotWanted ? analysisBuffer : noAnalysis);
     }
 
@@ -341,48 +305,6 @@ void KatrivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
     for (; ch < buffer.getNumChannels(); ++ch)
         kavec::clip (buffer.getReadPointer (ch), -outputClip, outputClip, buffer.getWritePointer (ch), n);
-}
-
-void KatrivexAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const juce::ScopedNoDenormals noDenormals;
-
-    const int numInputs = getTotalNumInputChannels();
-    const int numChannels = buffer.getNumChannels();
-    const int n = buffer.getNumSamples();
-    const int size = bypassHistory.getNumSamples();
-
-    for (int ch = numInputs; ch < juce::jmin (getTotalNumOutputChannels(), numChannels); ++ch)
-        kavec::clear (buffer.getWritePointer (ch), n);
-
-    if (n <= 0 || numChannels == 0)
-        return;
-
-    if (numInputs == 1 && numChannels > 1)
-        juce::FloatVectorOperations::copy (buffer.getWritePointer (1), buffer.getReadPointer (0), n);
-
-    if (size == 0)
-        return; // not prepared: nothing to align with
-
-    const int latency = juce::jlimit (0, size - 1, getLatencySamples());
-    const int mask = size - 1;
-    const int chunk = juce::jmax (1, size - latency);
-
-    for (int start = 0; start < n; start += chunk)
-    {
-        const int count = juce::jmin (chunk, n - start);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), numChannels, start, count);
-        pushBypassHistory (view, count);
-
-        const int readStart = bypassWritePosition - count - latency;
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const float* history = bypassHistory.getReadPointer (juce::jmin (ch, 1));
-            float* out = view.getWritePointer (ch);
-            for (int i = 0; i < count; ++i)
-                out[i] = history[(readStart + i) & mask];
-        }
-    }
 }
 
 bool KatrivexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

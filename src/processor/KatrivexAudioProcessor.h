@@ -81,7 +81,8 @@ public:
         single atomic words only and queues crossover switch changes for the message thread. */
     void parameterChanged (const juce::String& paramId, float newValue) override;
 
-    /** Host bypass: the input delayed by the reported latency, so a bypassed plug-in stays time-aligned. */
+    /** Host bypass: crossfades to the input delayed by the reported latency, so a bypassed plug-in
+        stays time-aligned; the chain keeps running, so leaving the bypass plays no older audio. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -256,10 +257,8 @@ private:
     std::atomic<juce::uint32> lastOffThreadChangeMs{ 0 };
     juce::uint32 handledOffThreadChangeMs = 0;
 
-    // Input history for the host bypass, written every block so that switching bypass is seamless.
-    juce::AudioBuffer<float> bypassHistory;
-    int bypassWritePosition = 0;
-    void pushBypassHistory (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    /** One block, processed or crossfading to the host's bypass. */
+    void processHostBlock (juce::AudioBuffer<float>& buffer, bool hostBypassed);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KatrivexAudioProcessor)
 };

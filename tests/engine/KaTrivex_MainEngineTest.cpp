@@ -106,44 +106,53 @@ TEST_F (MainEngineTest, PreparationDerivesRampsFromTheRate)
     EXPECT_EQ (engine.getLatencySamples(), engine.getFilterEngine (0)->getLatencySamples());
 }
 
-TEST_F (MainEngineTest, OutputFadesInOverSixtySixBlocksAt44k)
+TEST_F (MainEngineTest, OutputFadesInSampleBySampleOverSixtySixTimesFiveHundredTwelveSamplesAt44k)
 {
+    // How long it takes at other block sizes: MainEngineRampsTest.
     runner.prepare (44100.0, 64);
     runner.set ("out_lim", 0.0f);
     selectPassThrough (runner);        // the chain's own gains only
-    runner.runDc (0.5f, 200, 64);      // past the level ramps, which also start from 0
+    runner.runDc (0.5f, 1400, 64);     // past the level ramps and the fade, which also start from 0
     runner.engine.startOutputFadeIn(); // as a state restore does
 
-    std::vector<float> levels;
-    for (int b = 0; b < 70; ++b)
-        levels.push_back (runner.runDc (0.5f, 1, 64).getSample (0, 63));
+    const int fadeSamples = 66 * 512;
+    std::vector<float> out;
+    while ((int) out.size() < fadeSamples + 64)
+    {
+        const auto block = runner.runDc (0.5f, 1, 64);
+        out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + 64);
+    }
 
-    const float full = levels.back();
-    EXPECT_NEAR (levels[0], full / 66.0f, full * 1.0e-3f);
-    EXPECT_NEAR (levels[64], full * 65.0f / 66.0f, full * 1.0e-3f);
-    EXPECT_FLOAT_EQ (levels[65], full);
-    EXPECT_NEAR (full, 0.5f * 1.2f * std::sqrt (0.5f), 1.0e-3f) << "input x fixed gain 1.2 x centre pan";
+    const float full = out.back();
+    EXPECT_NEAR (full, 0.5f * 1.2f * std::sqrt (0.5f), 1.0e-5f) << "input x fixed gain 1.2 x centre pan";
+    for (const int k : { 0, 1, 63, 64, fadeSamples / 2, fadeSamples - 2 })
+        EXPECT_NEAR (out[(size_t) k], full * (float) (k + 1) / (float) fadeSamples, full * 1.0e-3f) << "sample " << k;
+    EXPECT_EQ (out[(size_t) fadeSamples - 1], full);
 }
 
-TEST_F (MainEngineTest, BypassReachesTheUndelayedInputAfterSeventeenBlocks)
+TEST_F (MainEngineTest, BypassReachesTheInputDelayedByTheReportedLatency)
 {
     runner.prepare (44100.0, 128);
-    runner.runDc (0.0f, 80, 128); // past the fade-in
+    passThrough (0).latency = 20; // and the limiter's look-ahead
+    runner.runDc (0.0f, 400, 128); // past the fade-in
     runner.set ("out_byp", 1.0f);
 
-    juce::AudioBuffer<float> buffer (2, 128);
-    for (int b = 1; b <= 18; ++b)
+    const int latency = 20 + runner.engine.getLimiter().getLookAhead();
+    const int crossfade = 17 * 512;
+    auto signal = katest::Signals::make (2, crossfade + 4096);
+    katest::Signals::noise (signal, 0.5f);
+    const juce::AudioBuffer<float> input (signal);
+    for (int start = 0; start < signal.getNumSamples(); start += 128)
     {
-        katest::Signals::noise (buffer, 0.5f, b);
-        const juce::AudioBuffer<float> input (buffer);
-        runner.process (buffer);
-        const bool bypassed = b >= 17;
-        float maxDifference = 0.0f;
-        for (int i = 0; i < 128; ++i)
-            maxDifference = std::max (maxDifference, std::abs (buffer.getSample (0, i) - input.getSample (0, i)));
-        EXPECT_EQ (maxDifference == 0.0f, bypassed) << "block " << b;
+        juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), 2, start, 128);
+        runner.process (view);
     }
-    EXPECT_GT (runner.engine.getLatencySamples(), 0) << "the chain still runs and reports its latency";
+
+    EXPECT_EQ (runner.engine.getLatencySamples(), latency) << "the chain still runs and reports its latency";
+    EXPECT_NE (signal.getSample (0, crossfade - 200), input.getSample (0, crossfade - 200 - latency));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = crossfade; i < signal.getNumSamples(); ++i)
+            ASSERT_EQ (signal.getSample (ch, i), input.getSample (ch, i - latency)) << "sample " << i;
 }
 
 TEST_F (MainEngineTest, DelayedTransportStartCountsPlayingFromBlockSixteen)
@@ -249,7 +258,7 @@ TEST_F (MainEngineTest, AFullyDryMixRestsTheFilterAndRestartsItFromAReset)
     auto& filter = passThrough (selectPassThrough (runner));
     filter.latency = 100; // the dry audio alone must still arrive delayed
     runner.set ("filt_dw", 0.0f);
-    runner.runDc (0.25f, 100, 256); // past the mix's ramp and the output fade-in
+    runner.runDc (0.25f, 200, 256); // past the mix's ramp and the output fade-in
 
     const int processCalls = filter.processCalls, resets = filter.resets;
     const auto dry = runner.runDc (0.25f, 10, 256);
@@ -268,7 +277,7 @@ TEST_F (MainEngineTest, BlocksLargerThanPreparedRunInPieces)
     runner.prepare (44100.0, 64);
     runner.set ("out_lim", 0.0f);
     selectPassThrough (runner);
-    runner.runDc (0.25f, 80, 64);
+    runner.runDc (0.25f, 600, 64); // past the fade-in
 
     auto big = katest::Signals::make (2, 1000);
     katest::Signals::dc (big, 0.25f);
@@ -283,7 +292,7 @@ TEST_F (MainEngineTest, AnalysisHoldsInputAfterLevelAndFinalOutput)
     runner.set ("out_lim", 0.0f);
     selectPassThrough (runner);
     runner.set ("in_lev", 0.75f); // +6 dB
-    runner.runDc (0.1f, 200, 128);
+    runner.runDc (0.1f, 400, 128); // past the fade-in
 
     const float inputGain = juce::Decibels::decibelsToGain (6.0f);
     EXPECT_NEAR (runner.analysis.getSample (0, 127), 0.1f * inputGain, 1.0e-5f);

@@ -91,6 +91,40 @@ TEST (KaDual_Engine, SaturationIsTheTableOfTheTanhApproximationClampedToTwenty)
     EXPECT_TRUE (std::isfinite (ladder.saturate (std::numeric_limits<float>::quiet_NaN())));
 }
 
+// The table's centre segment passes through 0, so a small input leaves at the centre slope with its
+// own precision: no step of the table's index rounding (about 2.4e-6) quantises it.
+TEST (KaDual_Engine, SmallInputsSaturateAtTheCentreSlopeWithoutAStep)
+{
+    KaDual_Engine ladder;
+    const double slope = ladder.saturate (0.01f) / 0.01;
+    for (float x : { 1.0e-7f, -3.0e-7f, 1.3e-6f, -2.0e-5f, 4.0e-4f })
+        EXPECT_NEAR (ladder.saturate (x) / x, slope, 1.0e-5 * slope) << "x " << x;
+}
+
+// Within the saturation's centre segment the ladder is linear: a thousandth of the input rings as a
+// thousandth of the output, since nothing in the loop rounds a tiny signal to steps.
+TEST (KaDual_Engine, ATinySignalRingsAsALoudOneScaledDown)
+{
+    for (int response : { 0, 2 })
+    {
+        juce::AudioBuffer<float> outputs[2];
+        const float amplitudes[] = { 1.0e-3f, 1.0e-6f };
+        for (int k = 0; k < 2; ++k)
+        {
+            Ladder ladder (response);
+            outputs[k] = katest::Signals::make (2, 4096);
+            katest::Signals::sine (outputs[k], 700.0, ladderRate, amplitudes[k]);
+            ladder.run (outputs[k], (float) dualmodel::cutoffValue (800.0), KaDual_Engine::resonanceFor (0.9f));
+        }
+
+        const float loudPeak = katest::Measure::peak (outputs[0], 0);
+        float worst = 0.0f;
+        for (int i = 0; i < 4096; ++i)
+            worst = juce::jmax (worst, std::abs (outputs[1].getSample (0, i) * 1.0e3f - outputs[0].getSample (0, i)));
+        EXPECT_LT (worst, 1.0e-3f * loudPeak) << "response " << response;
+    }
+}
+
 TEST (KaDual_Engine, SmallSignalResponsesMatchTheLadderFormulas)
 {
     // Cutoff 1 kHz; coefficients from the base rate while the ladder runs at 2x.

@@ -184,25 +184,30 @@ TEST (KaTrivex_Amp, EqualPowerPan)
     }
 }
 
-TEST (KaTrivex_Amp, PanMovesOneStepPerBlockFor17Blocks)
+TEST (KaTrivex_Amp, PanMovesSampleBySampleOverSeventeenTimesFiveHundredTwelveSamples)
 {
-    AmpRig rig (44100.0, 256);
-    rig.gainsAfter (0.1);
-    rig.amp.parameterChanged ("filt_pan", 0.0f);
-
-    auto block = katest::Signals::make (2, 256);
-    for (int i = 1; i <= 17; ++i)
+    for (const int blockSize : { 32, 4096 })
     {
-        katest::Signals::dc (block, 1.0f);
-        rig.processBlock (block, 0, 256);
-        EXPECT_EQ (block.getSample (0, 0), block.getSample (0, 255)) << "constant within block " << i;
-        if (i < 17)
+        AmpRig rig (44100.0, blockSize);
+        rig.gainsAfter (0.1);
+        rig.amp.parameterChanged ("filt_pan", 0.0f);
+
+        const int moveSamples = 17 * 512; // floor (0.0004 * 44100) steps of 512 samples
+        auto signal = katest::Signals::make (2, moveSamples + 4096);
+        katest::Signals::dc (signal, 1.0f);
+        rig.run (signal);
+
+        // Linear in the position: sample k sits at 0.5 - 0.5 (k + 1) / N.
+        for (const int k : { 0, blockSize - 1, blockSize, moveSamples / 2, moveSamples * 3 / 4 })
         {
-            EXPECT_LT (block.getSample (0, 0), 1.0f) << "block " << i;
+            const float position = 0.5f - 0.5f * (float) (k + 1) / (float) moveSamples;
+            EXPECT_NEAR (signal.getSample (0, k), std::sqrt (1.0f - position), 1.0e-3f) << blockSize << "-sample blocks, sample " << k;
+            EXPECT_NEAR (signal.getSample (1, k), std::sqrt (position), 2.0e-3f) << blockSize << "-sample blocks, sample " << k;
         }
+        EXPECT_NEAR (signal.getSample (0, moveSamples - 1), 1.0f, 1.0e-6f);
+        EXPECT_NEAR (signal.getSample (1, moveSamples - 1), 0.0f, 1.0e-6f);
+        EXPECT_EQ (signal.getSample (1, signal.getNumSamples() - 1), 0.0f);
     }
-    EXPECT_NEAR (block.getSample (0, 0), 1.0f, 1.0e-6f); // floor (0.0004 * 44100) = 17 blocks
-    EXPECT_NEAR (block.getSample (1, 0), 0.0f, 1.0e-6f);
 }
 
 TEST (KaTrivex_Amp, PanModulationStaysWithinTheStereoField)

@@ -541,6 +541,46 @@ long pageFaultsOfThisThread()
 // A preparation leaves the shared memory zero and resident as far as any unit reaches, so the audio
 // thread never takes a page's first touch there, and leaves the rest untouched (no RAM), also when
 // the slot was heard before.
+// A host prepares again before every offline render: the second render of the same input must be
+// the first one again, not carry the gains the unit left in the slot or the reverse grain's place.
+// The formant effect and the bit crusher keep state of their own across a preparation.
+TEST (KaFxLib_FxSlotUnit, AFurtherPreparationRendersExactlyAsTheFirst)
+{
+    const int block = 512;
+    for (int type = 0; type < 18; ++type)
+    {
+        if (type == 8 || type == 16)
+            continue;
+
+        KaFxLib_FxSlotUnit slot{ 0 };
+        katest::FakePlayHead head;
+        slot.setPlayHead (&head);
+        const auto& ids = slot.getParamIds();
+        const float values[] = { 1.0f, (float) type, 1.0f, 0.3f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f };
+        for (int i = 0; i < ids.size(); ++i)
+            slot.parameterChanged (ids[i], values[i]);
+
+        juce::AudioBuffer<float> renders[2];
+        for (auto& render : renders)
+        {
+            slot.prepare (44100.0, block);
+            render = katest::Signals::make (2, 44100 + 777);
+            katest::Signals::noise (render, 0.5f);
+            juce::dsp::AudioBlock<float> audio (render);
+            for (int start = 0; start < render.getNumSamples(); start += block)
+            {
+                const int n = juce::jmin (block, render.getNumSamples() - start);
+                auto part = audio.getSubBlock ((size_t) start, (size_t) n);
+                slot.process (juce::dsp::ProcessContextReplacing<float> (part), n);
+            }
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < renders[0].getNumSamples(); ++i)
+                ASSERT_EQ (renders[1].getSample (ch, i), renders[0].getSample (ch, i)) << "type " << type << " channel " << ch << " sample " << i;
+    }
+}
+
 TEST (SlotMemoryResidency, PreparationMakesTheReachResidentAndZeroAndLeavesTheRestUntouched)
 {
     constexpr double rate = 48000.0;

@@ -7,6 +7,7 @@
 #include "support/Signals.h"
 
 #include <complex>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,33 @@ struct DelaySlotFixture : ::testing::Test
         EXPECT_LE (index, expected + 1) << what;
     }
 
+    // Energy above 10 kHz against all the energy of both channels, in dB, from `from` on (an 8th-order
+    // Butterworth high-pass takes a 440 Hz tone down by over 200 dB).
+    static double shareAboveTenKilohertzDb (const juce::AudioBuffer<float>& buffer, int from)
+    {
+        const auto sections = juce::dsp::FilterDesign<double>::designIIRHighpassHighOrderButterworthMethod (10000.0, rate, 8);
+        double high = 0.0, all = 0.0;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            std::vector<juce::dsp::IIR::Filter<double>> filters;
+            for (auto* section : sections)
+                filters.emplace_back (section);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const double x = buffer.getSample (ch, i);
+                double y = x;
+                for (auto& filter : filters)
+                    y = filter.processSample (y);
+                if (i >= from)
+                {
+                    high += y * y;
+                    all += x * x;
+                }
+            }
+        }
+        return 10.0 * std::log10 (juce::jmax (high, 1.0e-30) / all);
+    }
+
     // Root of the energy within 100 samples of `centre`: an echo's amplitude, however the read spreads it.
     static double energyAround (const juce::AudioBuffer<float>& buffer, int channel, int centre)
     {
@@ -160,6 +188,48 @@ TEST_F (DelaySlotFixture, PingPongCrossesTheSidesAtPingThenPingPongPing)
     EXPECT_NEAR (energyAround (signal, 0, left), 0.5 * 2.1, 0.005);
     EXPECT_NEAR (energyAround (signal, 1, right), 2.1 * std::tanh (0.52 * 0.5), 0.01);
     EXPECT_LT (katest::Measure::peak (signal, 1, 0, right - 50), 1.0e-3f) << "nothing reaches the right before";
+}
+
+// Knob 1 swept 0 -> 1 -> 0 moves the read by up to most of a sample per sample. Under such a move the
+// all-pass read rings at every whole-sample step of the delay, with its pole sliding up to -1, and
+// put grit far above an echoed 440 Hz tone (the multi-tap's taps alike); the moving read keeps that
+// under -80 dB. The ping-pong mode has no tone filter, so it is held against the simple delay with
+// its low-pass opened.
+TEST_F (DelaySlotFixture, ASweptTimeAddsNoGritAboveTenKilohertz)
+{
+    struct Case
+    {
+        int type;
+        float cutoff;
+        const char* name;
+    };
+    const Case cases[] = { { 0, 0.5f, "simple" }, { 0, 1.0f, "simple, low-pass open" }, { 1, 0.5f, "ping-pong" }, { 3, 1.0f, "multi-tap, low-pass open" } };
+
+    for (const double seconds : { 4.0, 20.0 })
+    {
+        double shares[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            start (cases[c].type, { { "k1", 0.0f }, { "k4", cases[c].cutoff } });
+            const int warm = (int) (3.0 * rate), sweep = (int) (seconds * rate);
+            auto signal = katest::Signals::make (2, warm + sweep + (int) rate);
+            katest::Signals::sine (signal, 440.0, rate, 0.5f);
+
+            juce::dsp::AudioBlock<float> audio (signal);
+            for (int startSample = 0; startSample < signal.getNumSamples(); startSample += block)
+            {
+                if (startSample >= warm && startSample < warm + sweep)
+                    slot.parameterChanged ("fx1_k1", (float) (1.0 - std::abs (2.0 * (startSample - warm) / sweep - 1.0)));
+                const int n = juce::jmin (block, signal.getNumSamples() - startSample);
+                auto part = audio.getSubBlock ((size_t) startSample, (size_t) n);
+                slot.process (juce::dsp::ProcessContextReplacing<float> (part), n);
+            }
+
+            shares[c] = shareAboveTenKilohertzDb (signal, warm);
+            EXPECT_LT (shares[c], -80.0) << cases[c].name << " over " << seconds << " s";
+        }
+        EXPECT_LT (shares[2], shares[1] + 6.0) << "ping-pong against the simple delay over " << seconds << " s";
+    }
 }
 
 // Both synced times at 2 s ask the right side for 4 s of a 3 s line: the read stops at its far end.

@@ -384,35 +384,3 @@ TEST_F (KatrivexAudioProcessorTest, SetByIndexRightAfterAHostChangeIsNotLost)
     EXPECT_FLOAT_EQ (rangeValue ("filt_dw"), 0.3f) << "undo returns to the value the parameter had";
 }
 } // namespace
-
-namespace
-{
-TEST_F (ProcessBlockTest, HostBypassDelaysTheInputByTheReportedLatency)
-{
-    // An impulse in the last normal block before bypass comes out of the bypassed path on time.
-    auto normal = katest::Signals::make (2, 256);
-    normal.setSample (0, 250, 1.0f);
-    normal.setSample (1, 250, -1.0f);
-    processor.processBlock (normal, midi);
-    processor.setLatencySamples (37); // as if the engine had reported it
-
-    auto bypassed = katest::Signals::make (2, 256);
-    bypassed.setSample (0, 100, 0.5f);
-    {
-        const katest::AllocationCounter allocations;
-        processor.processBlockBypassed (bypassed, midi);
-        EXPECT_EQ (allocations.count(), 0u);
-    }
-
-    EXPECT_EQ (bypassed.getSample (0, 250 + 37 - 256), 1.0f);
-    EXPECT_EQ (bypassed.getSample (1, 250 + 37 - 256), -1.0f);
-    EXPECT_EQ (bypassed.getSample (0, 137), 0.5f);
-    EXPECT_EQ (bypassed.getSample (0, 100), 0.0f);
-
-    // Longer than the history: still in order.
-    auto huge = katest::Signals::make (2, 20000);
-    huge.setSample (0, 15000, 1.0f);
-    processor.processBlockBypassed (huge, midi);
-    EXPECT_EQ (huge.getSample (0, 15037), 1.0f);
-}
-} // namespace

@@ -66,6 +66,7 @@ bool FakeDialogPort::chooseFolder (const juce::String& title, const juce::File& 
     call.kind = Kind::folderChooser;
     call.title = title;
     call.startFolder = startFolder;
+    call.startFolderExisted = startFolder.isDirectory();
     call.owner = owner;
     calls.push_back (call);
     answerLater (std::move (onChosen), take (juce::File()));
@@ -82,6 +83,7 @@ bool FakeDialogPort::chooseSaveFile (const juce::String& title,
     call.kind = Kind::saveChooser;
     call.title = title;
     call.startFolder = startFolder;
+    call.startFolderExisted = startFolder.isDirectory();
     call.patterns = patterns;
     call.owner = owner;
     calls.push_back (call);

@@ -43,6 +43,7 @@ struct FakeDialogPort : KaDialogPort
         juce::String title;
         juce::String message;
         juce::File startFolder;
+        bool startFolderExisted = false; ///< a chooser opens inside a start folder only when it exists
         juce::String patterns;
         juce::Component* owner = nullptr;
         juce::PopupMenu menu;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/lookandfeel/KaCLAF_Trivex_Main.h"
+#include "gui/modulation/KaModPresetMenu.h"
 #include "platform/KaShellPort.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,7 +45,8 @@ public:
 
     KaCLAF_Trivex_Main popupLookAndFeel;
     juce::StringArray presetPaths;
-    int currentIndex = -1; ///< position (0-based) the arrows last went to
+    int currentIndex = -1;                  ///< position (0-based) the arrows last went to
+    KaModPresetMenu::ArrowStart arrowStart; ///< the editor's loads report to it; the arrows start from it
     ShellLink homeLink, manualLink, contactLink;
     const juce::String filePattern{ "*.zip" };
 

@@ -409,7 +409,7 @@ void KatrivexAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (id == "preset_left" || id == "preset_right")
     {
-        const int n = buildPresetMenu (id == "preset_right", processor.lastPresetFolder, presetFolderText());
+        const int n = buildPresetMenu (id == "preset_right", arrowStart.from (processor.lastPresetFolder), presetFolderText());
         if (n >= 1 && n <= presetPaths.size())
             handleMenuResult (n);
     }
@@ -671,7 +671,7 @@ void KatrivexAudioProcessorEditor::openPresetFolder()
     if (text.isEmpty())
         return;
 
-    const auto folder = KaModPresetMenu::fileFromPath (text);
+    const auto folder = KaModPresetMenu::readyFolder (text, processor.defaultPresetFolder ("KA-Trivex"));
     if (folder == juce::File() || !folder.isDirectory())
         ports.dialogs.showMessage (juce::MessageBoxIconType::NoIcon, {}, KaModPresetMenu::folderNotFoundMessage, this);
     else
@@ -739,6 +739,9 @@ bool KatrivexAudioProcessorEditor::writePresetArchive (const juce::File& archive
     if (!builder.writeToStream (zipped, nullptr))
         return false;
 
+    if (archive.getParentDirectory().createDirectory().failed())
+        return false;
+
     // Written beside the archive and moved over it only once complete: a failed save keeps the
     // old one. A short write (a full disk) is no error to the stream, so the size is checked. The
     // hidden name is no "*.zip", so no preset list ever shows a leftover.
@@ -768,14 +771,15 @@ void KatrivexAudioProcessorEditor::savePreset (int mode)
     const auto current = KaModPresetMenu::fileFromPath (processor.lastPresetFolder);
     if (mode == 1 || current == juce::File())
     {
-        const auto startText = processor.presetSaveFolder.isNotEmpty() ? processor.presetSaveFolder : presetFolderText();
+        const auto startFolder = processor.presetSaveFolder.isNotEmpty() ? KaModPresetMenu::fileFromPath (processor.presetSaveFolder)
+                                                                         : KaModPresetMenu::readyFolder (presetFolderText(), processor.defaultPresetFolder ("KA-Trivex"));
 
         // The entry's name comes from the chosen path, which only the naming step sees.
         auto entryName = std::make_shared<juce::String>();
         KaModPresetMenu::saveAsWith (
             ports.dialogs,
             this,
-            KaModPresetMenu::fileFromPath (startText),
+            startFolder,
             presetPatterns,
             [entryName] (const juce::File& chosen)
             {
@@ -836,11 +840,13 @@ bool KatrivexAudioProcessorEditor::loadPresetArchive (const juce::File& file)
 
     if (applied)
     {
+        arrowStart.loaded();
         processor.lastPresetFolder = file.getFullPathName();
         handEnvelopeTreesToEditors();
     }
     else
     {
+        arrowStart.failed (file.getFullPathName(), processor.lastPresetFolder);
         ports.dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, KaModPresetMenu::notReadMessage + file.getFileName(), this);
     }
 

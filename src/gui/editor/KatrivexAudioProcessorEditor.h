@@ -96,7 +96,8 @@ public:
     [[nodiscard]] static juce::String presetNameOf (const juce::String& entryName);
 
     /** Writes the current state, named after `entryName`, as an archive with that one entry
-        (deflate, level 1), through a temporary file that replaces `archive` only once complete. */
+        (deflate, level 1), through a temporary file that replaces `archive` only once complete.
+        Missing parent folders of `archive` are created first. */
     [[nodiscard]] bool writePresetArchive (const juce::File& archive, const juce::String& entryName);
 
     /** The first entry of an archive as a complete state document, or null. */

@@ -231,7 +231,7 @@ void KaMPE_EnvPointsControlField::addPointAt (const juce::MouseEvent& e)
     auto& point = createPoint (true, x, y);
     const int size = pointBounds.getWidth();
     point.setBounds (juce::roundToInt ((float) w * x) - size / 2, juce::roundToInt ((float) h * y) - size / 2, size, size);
-    repaint();
+    pointsChanged();
 }
 
 void KaMPE_EnvPointsControlField::storePointFactors (EnvControlPoint& point)
@@ -281,7 +281,7 @@ void KaMPE_EnvPointsControlField::mouseDown (const juce::MouseEvent& e)
         hit->removeComponentListener (this);
         points.removeObject (hit);
     }
-    repaint();
+    pointsChanged();
 }
 
 void KaMPE_EnvPointsControlField::mouseUp (const juce::MouseEvent&)
@@ -361,15 +361,25 @@ void KaMPE_EnvPointsControlField::paint (juce::Graphics& g)
     g.strokePath (envelopePath, juce::PathStrokeType (strokeThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     g.setColour (base.brighter (0.1f).withAlpha ((juce::uint8) 0x21));
     g.fillPath (envelopePath);
+}
 
-    sampledPath = envelopePath;
-    sampledPath.closeSubPath();
+void KaMPE_EnvPointsControlField::pointsChanged()
+{
+    repaint();
     triggerAsyncUpdate();
 }
 
 void KaMPE_EnvPointsControlField::handleAsyncUpdate()
 {
+    // A field never laid out has no curve: the engine keeps the table it has.
     const auto bounds = layoutBoundsF;
+    if (bounds.isEmpty())
+        return;
+
+    buildEnvelopePath();
+    juce::Path sampledPath (envelopePath);
+    sampledPath.closeSubPath();
+
     const float height = bounds.getHeight();
     const float step = (bounds.getX() + bounds.getWidth()) / (float) (tableSize + 5);
     float u = 2.0f * step;
@@ -425,10 +435,11 @@ void KaMPE_EnvPointsControlField::resized()
     updateLayout();
     for (auto* p : points)
         placePoint (*p);
+    pointsChanged();
 }
 
 void KaMPE_EnvPointsControlField::componentMovedOrResized (juce::Component&, bool wasMoved, bool)
 {
     if (wasMoved)
-        repaint();
+        pointsChanged();
 }

@@ -6,8 +6,10 @@
 #include <vector>
 
 /** The drawing surface of the multi-point envelope: points the user adds, drags, turns into curve
-    points and deletes; from them one curve over the field's width, which every paint draws and then
-    samples (asynchronously) into a table of 1024 values 0..1 for the slot's engine.
+    points and deletes; from them one curve over the field's width, which every paint draws. Every
+    change of the points (gestures, reset, randomise, shift, a new state or document, a new size)
+    samples the curve asynchronously into a table of 1024 values 0..1 for the slot's engine, whether
+    or not the field is showing.
 
     Gestures: a popup click on empty ground adds a break point there; a popup click on a point turns
     a break point into a curve point and deletes a curve point, never the last point; a plain press
@@ -39,7 +41,8 @@ public:
     /** The points tree, rebuilt from the points. */
     juce::ValueTree& getState() override;
 
-    /** Samples the last painted curve into the table and hands it to the engine. */
+    /** Samples the curve of the current points into the table and hands it to the engine; a field
+        without a size leaves both as they are. */
     void handleAsyncUpdate() override;
     void updateColours() override;
     void updateLayout() override;
@@ -105,6 +108,9 @@ private:
     void sortPoints();
     void buildEnvelopePath();
 
+    /** Redraws the curve and asks for a new table. */
+    void pointsChanged();
+
     juce::OwnedArray<EnvControlPoint> points;
     juce::Rectangle<int> pointBounds;
     juce::Path envelopePath;
@@ -114,7 +120,6 @@ private:
     juce::ValueTree pointsTree;
     juce::Value presetName;
     juce::Array<float> mpenvTable;
-    juce::Path sampledPath;
     KaModEngine_UnitBase* engine = nullptr;
     juce::CriticalSection lock;
     juce::Value fallbackPositionValue;

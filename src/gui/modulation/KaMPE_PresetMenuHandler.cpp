@@ -4,6 +4,7 @@
 
 KaMPE_PresetMenuHandler::KaMPE_PresetMenuHandler (KaPlatformPorts platformPorts)
     : presetFolder (kafolders::sharedDataFolder().getChildFile ("Audio/Presets/RI-Revuziz/KA-Envola").getFullPathName())
+    , defaultPresetFolder (presetFolder)
     , ports (platformPorts)
 {
 }
@@ -19,7 +20,7 @@ void KaMPE_PresetMenuHandler::showPresetMenu (juce::Button& button)
 {
     auto menu = buildPresetMenu();
     if (ownerPanel != nullptr)
-        ownerPanel->showPopupMenu (ports.dialogs, std::move (menu), [this] (int result)
+        ownerPanel->showPopupMenu (ports.dialogs, std::move (menu), button, [this] (int result)
                                    {
                                        if (result > 0)
                                            handleMenuResult (result); });
@@ -28,13 +29,14 @@ void KaMPE_PresetMenuHandler::showPresetMenu (juce::Button& button)
 
 void KaMPE_PresetMenuHandler::stepPresetFile (bool forward)
 {
-    if (currentPresetFile.isNotEmpty())
+    const auto from = arrowStart.from (currentPresetFile);
+    if (from.isNotEmpty())
     {
         juce::ignoreUnused (buildPresetMenu());
-        currentPresetIndex = presetFiles.indexOf (currentPresetFile);
+        currentPresetIndex = presetFiles.indexOf (from);
     }
 
-    const int index = KaModPresetMenu::stepIndex (presetFiles, currentPresetFile, forward);
+    const int index = KaModPresetMenu::stepIndex (presetFiles, from, forward);
     currentPresetIndex = index;
     handleMenuResult (KaModPresetMenu::firstFileId + index);
 }
@@ -59,7 +61,7 @@ void KaMPE_PresetMenuHandler::handleMenuResult (int id)
             return;
 
         case KaModPresetMenu::openFolderId:
-            if (!ports.shell.openFolder (KaModPresetMenu::fileFromPath (presetFolder)))
+            if (!ports.shell.openFolder (KaModPresetMenu::readyFolder (presetFolder, defaultPresetFolder)))
                 ports.dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, KaModPresetMenu::folderNotFoundMessage, ownerPanel);
             return;
 
@@ -88,10 +90,12 @@ void KaMPE_PresetMenuHandler::loadPresetFile (const juce::File& file)
     const auto xml = KaModPresetMenu::readDocument (file);
     if (xml == nullptr)
     {
+        arrowStart.failed (file.getFullPathName(), currentPresetFile);
         ports.dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, KaModPresetMenu::notReadMessage + file.getFileName(), ownerPanel);
         return;
     }
 
+    arrowStart.loaded();
     envPanel.getField().fromValueTree (*xml);
     currentPresetFile = file.getFullPathName();
     presetName = xml->getStringAttribute ("presetname");
@@ -121,7 +125,7 @@ void KaMPE_PresetMenuHandler::savePreset (int mode)
         return;
     }
 
-    const auto start = KaModPresetMenu::fileFromPath (lastSaveFolder.isNotEmpty() ? lastSaveFolder : presetFolder);
+    const auto start = lastSaveFolder.isNotEmpty() ? KaModPresetMenu::fileFromPath (lastSaveFolder) : KaModPresetMenu::readyFolder (presetFolder, defaultPresetFolder);
     KaModPresetMenu::saveAs (
         ports.dialogs,
         ownerPanel,

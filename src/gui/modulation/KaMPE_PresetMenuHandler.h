@@ -29,7 +29,8 @@ public:
     /** Shows the menu at the editor; the chosen item runs once the menu has closed. */
     void showPresetMenu (juce::Button& button);
 
-    /** Loads the next (or previous) listed file, wrapping. */
+    /** Loads the next (or previous) listed file, wrapping; after a file that could not be read,
+        from that file. */
     void stepPresetFile (bool forward);
 
     /** Runs a menu item (KaModPresetMenu::ItemIds, files from 1006). */
@@ -60,6 +61,7 @@ public:
     juce::Value presetName;
     int currentPresetIndex = -1;
     juce::String presetExtension{ ".kampe" };
+    const juce::String defaultPresetFolder; ///< made when a save or "Open Preset Folder" needs it
 
 protected:
     /** The editor over which boxes and menus appear. */
@@ -69,6 +71,7 @@ private:
     void loadPresetFile (const juce::File& file);
 
     KaPlatformPorts ports;
+    KaModPresetMenu::ArrowStart arrowStart;
 
     JUCE_DECLARE_NON_COPYABLE (KaMPE_PresetMenuHandler)
 };

@@ -143,6 +143,14 @@ juce::File KaModPresetMenu::fileFromPath (const juce::String& path)
     return juce::File (path);
 }
 
+juce::File KaModPresetMenu::readyFolder (const juce::String& path, const juce::String& defaultFolder)
+{
+    const auto folder = fileFromPath (path);
+    if (folder != juce::File() && !folder.exists() && folder == fileFromPath (defaultFolder))
+        juce::ignoreUnused (folder.createDirectory());
+    return folder;
+}
+
 std::unique_ptr<juce::XmlElement> KaModPresetMenu::readDocument (const juce::File& file)
 {
     if (!file.existsAsFile())
@@ -156,7 +164,7 @@ std::unique_ptr<juce::XmlElement> KaModPresetMenu::readDocument (const juce::Fil
 
 bool KaModPresetMenu::writeDocument (const juce::XmlElement& document, const juce::File& file)
 {
-    if (file == juce::File() || file.isDirectory())
+    if (file == juce::File() || file.isDirectory() || file.getParentDirectory().createDirectory().failed())
         return false;
     return document.writeTo (file, juce::XmlElement::TextFormat());
 }

@@ -65,12 +65,44 @@ public:
     /** The path as a file; empty or relative text gives juce::File(). */
     [[nodiscard]] static juce::File fileFromPath (const juce::String& path);
 
+    /** The folder `path` names, created first (with its missing parents) when it is missing and is
+        `defaultFolder`: a fresh account has none of the default folders yet. A missing folder the
+        user chose is left missing, so that it can still be reported. */
+    [[nodiscard]] static juce::File readyFolder (const juce::String& path, const juce::String& defaultFolder);
+
+    /** Where the preset arrows step from: the file whose load failed last, for as long as the
+        current preset is the one it failed over; else the current preset. Without it a broken
+        file would stop the arrows, each step landing on it again. */
+    class ArrowStart
+    {
+    public:
+        /** A load succeeded: the arrows follow the current preset again. */
+        void loaded() { tried.clear(); }
+
+        /** Loading `file` failed while `currentPreset` was the current preset. */
+        void failed (const juce::String& file, const juce::String& currentPreset)
+        {
+            tried = file;
+            failedOver = currentPreset;
+        }
+
+        /** The path the next arrow step starts from. */
+        [[nodiscard]] juce::String from (const juce::String& currentPreset) const
+        {
+            return tried.isNotEmpty() && currentPreset == failedOver ? tried : currentPreset;
+        }
+
+    private:
+        juce::String tried, failedOver;
+    };
+
     /** A preset document read from `file`: null when it is not a readable file, does not parse or
         has no child elements. */
     [[nodiscard]] static std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file);
 
     /** Writes `document` (UTF-8, declaration, CR LF, wrapped at 60 columns) to a temporary file
-        next to `file` that replaces `file` only once complete: on failure `file` is untouched. */
+        next to `file` that replaces `file` only once complete: on failure `file` is untouched.
+        Missing parent folders of `file` are created first. */
     [[nodiscard]] static bool writeDocument (const juce::XmlElement& document, const juce::File& file);
 
     /** Makes the document to save into the given final file; null saves nothing. */

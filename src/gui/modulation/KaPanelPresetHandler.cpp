@@ -4,6 +4,7 @@ KaPanelPresetHandler::KaPanelPresetHandler (KaPlatformPorts platformPorts, Forma
     : presetFolder (format.defaultFolder)
     , presetExtension (format.extension)
     , presetRootType (format.rootType)
+    , defaultPresetFolder (format.defaultFolder)
     , ports (platformPorts)
     , foreignRoots (format.foreignRoots)
     , clipboardOneLine (format.clipboardOneLine)
@@ -60,7 +61,7 @@ void KaPanelPresetHandler::handleMenuResult (int result, juce::Component* parent
             return;
 
         case KaModPresetMenu::openFolderId:
-            if (!ports.shell.openFolder (KaModPresetMenu::fileFromPath (presetFolder)))
+            if (!ports.shell.openFolder (KaModPresetMenu::readyFolder (presetFolder, defaultPresetFolder)))
                 ports.dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, KaModPresetMenu::folderNotFoundMessage, parent);
             return;
 
@@ -131,7 +132,7 @@ void KaPanelPresetHandler::savePreset (int result, juce::Component* parent)
         return;
     }
 
-    const auto start = KaModPresetMenu::fileFromPath (lastSaveFolder.isNotEmpty() ? lastSaveFolder : presetFolder);
+    const auto start = lastSaveFolder.isNotEmpty() ? KaModPresetMenu::fileFromPath (lastSaveFolder) : KaModPresetMenu::readyFolder (presetFolder, defaultPresetFolder);
     KaModPresetMenu::saveAs (
         ports.dialogs,
         parent,

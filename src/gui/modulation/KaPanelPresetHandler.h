@@ -53,6 +53,7 @@ public:
     juce::Value presetName;
     const juce::String presetExtension;
     const juce::Identifier presetRootType;
+    const juce::String defaultPresetFolder; ///< made when a save or "Open Preset Folder" needs it
 
 protected:
     /** The panels whose trees make the document, in document order; they must outlive this. */

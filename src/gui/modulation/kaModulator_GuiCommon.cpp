@@ -29,20 +29,20 @@ void kaModulator_GuiCommon::applyKnobColours (juce::Slider& knob)
     knob.setColour (juce::Slider::textBoxHighlightColourId, base.withAlpha ((juce::uint8) 0xb3));
 }
 
-KaDialogPort::MenuPlacement kaModulator_GuiCommon::getMenuPlacement()
+KaDialogPort::MenuPlacement kaModulator_GuiCommon::getMenuPlacement (juce::Component& target)
 {
     auto* top = getTopLevelComponent();
     KaDialogPort::MenuPlacement placement;
-    placement.target = this;
+    placement.target = &target;
     placement.minimumWidth = juce::roundToInt ((float) top->getWidth() * menuWidthFactor);
     placement.standardItemHeight = juce::roundToInt ((float) top->getHeight() * menuItemHeightFactor);
     placement.maximumColumns = maximumMenuColumns;
     return placement;
 }
 
-bool kaModulator_GuiCommon::showPopupMenu (KaDialogPort& dialogs, juce::PopupMenu menu, std::function<void (int result)> onResult)
+bool kaModulator_GuiCommon::showPopupMenu (KaDialogPort& dialogs, juce::PopupMenu menu, juce::Component& target, std::function<void (int result)> onResult)
 {
-    return dialogs.showMenu (std::move (menu), getMenuPlacement(), std::move (onResult));
+    return dialogs.showMenu (std::move (menu), getMenuPlacement (target), std::move (onResult));
 }
 
 double kaModulator_GuiCommon::CenterSnapSlider::snapValue (double attemptedValue, DragMode)

@@ -82,14 +82,15 @@ public:
         and `layoutBoundsF`. */
     virtual void updateLayout() {}
 
-    /** Placement of this panel's popup menus: at this panel, minimum width and standard item
-        height as the top-level component's width x `menuWidthFactor` and height x
-        `menuItemHeightFactor` (rounded), at most 16 columns. 1198 x 711 gives 156 and 36. */
-    [[nodiscard]] KaDialogPort::MenuPlacement getMenuPlacement();
+    /** Placement of this panel's popup menus: at `target` (the button that opens the menu),
+        minimum width and standard item height as this panel's top-level component's width x
+        `menuWidthFactor` and height x `menuItemHeightFactor` (rounded), at most 16 columns.
+        1198 x 711 gives 156 and 36. */
+    [[nodiscard]] KaDialogPort::MenuPlacement getMenuPlacement (juce::Component& target);
 
-    /** Shows `menu` through `dialogs` with `getMenuPlacement`; `onResult` gets the chosen item ID,
-        0 when dismissed, after the menu has closed (never from inside this call). */
-    bool showPopupMenu (KaDialogPort& dialogs, juce::PopupMenu menu, std::function<void (int result)> onResult);
+    /** Shows `menu` at `target` through `dialogs` with `getMenuPlacement`; `onResult` gets the
+        chosen item ID, 0 when dismissed, after the menu has closed (never from inside this call). */
+    bool showPopupMenu (KaDialogPort& dialogs, juce::PopupMenu menu, juce::Component& target, std::function<void (int result)> onResult);
 
     [[nodiscard]] juce::Rectangle<int> getLayoutBounds() const noexcept { return layoutBounds; }
     [[nodiscard]] juce::Rectangle<float> getLayoutBoundsF() const noexcept { return layoutBoundsF; }

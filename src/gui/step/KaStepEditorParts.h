@@ -67,12 +67,14 @@ struct KaStepEditorParts
         strip.getSizeBox().removeListener (boxes);
     }
 
-    /** Shows `editor`'s preset menu and hands the choice back to it while it still exists; the
-        strip's menu button drops its pressed look at once. */
+    /** Shows `editor`'s preset menu at the strip's menu button (the editor when there is none)
+        and hands the choice back to the editor while it still exists; the button drops its
+        pressed look at once. */
     template <typename Editor>
     static void showPresetMenu (Editor& editor, KaDialogPort& dialogs, juce::DrawableButton* menuButton)
     {
-        editor.showPopupMenu (dialogs, editor.buildPresetMenu(), [safeEditor = juce::Component::SafePointer<Editor> (&editor)] (int result)
+        juce::Component& target = menuButton != nullptr ? static_cast<juce::Component&> (*menuButton) : editor;
+        editor.showPopupMenu (dialogs, editor.buildPresetMenu(), target, [safeEditor = juce::Component::SafePointer<Editor> (&editor)] (int result)
                               {
                                   if (safeEditor != nullptr && result > 0)
                                       safeEditor->handleMenuResult (result, safeEditor.getComponent()); });

@@ -235,9 +235,20 @@ void KaStepLfo_StepPanel::sliderValueChanged (juce::Slider* slider)
 
 void KaStepLfo_StepPanel::valueChanged (juce::Value&)
 {
-    for (auto* c = static_cast<juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (!c->isEnabled())
-            return;
+    followEditor();
+}
+
+void KaStepLfo_StepPanel::enablementChanged()
+{
+    followEditor();
+}
+
+void KaStepLfo_StepPanel::followEditor()
+{
+    // A disabled (hidden) editor lets the chooser and the engine's step pass by; once it is back,
+    // it takes what they show now, or a drag would paint a choice the chooser no longer shows.
+    if (!isEnabled())
+        return;
 
     selectedWave = waveChoice.toString().getIntValue();
     triggerAsyncUpdate();

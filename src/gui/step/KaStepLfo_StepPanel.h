@@ -47,6 +47,7 @@ public:
     void updateColours() override;
     void sliderValueChanged (juce::Slider*) override;
     void valueChanged (juce::Value&) override;
+    void enablementChanged() override;
     void handleAsyncUpdate() override;
 
     /** The waveform chooser's choice (0..13, 13 paints no waveform); the owner refers it to the
@@ -66,6 +67,9 @@ public:
 
 private:
     void buildDefaultState();
+
+    /** Takes the chooser's choice and the engine's step while the panel is enabled. */
+    void followEditor();
 
     KaModule_CLAF_WaveSlider waveSliderLookAndFeel;
     int selectedWave = 0;

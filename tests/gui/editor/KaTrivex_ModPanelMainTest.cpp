@@ -1,4 +1,6 @@
 #include "gui/editor/KaTrivex_ModPanelMain.h"
+#include "gui/step/KaStepLfo_Main.h"
+#include "gui/step/KaStepSEQ_Main.h"
 #include "support/BindingAudit.h"
 #include "support/FakePorts.h"
 #include "support/SyntheticMouse.h"
@@ -175,6 +177,65 @@ TEST (KaTrivex_ModPanelMain, TheCheckMendsAStaleTypeButtonWithoutWritingTheParam
         for (int i = 0; i < selector.getNumButtons(); ++i)
             EXPECT_EQ (selector.getButton (i).getToggleState(), i == expected);
         EXPECT_EQ (rig.tp.rangeValue ("m1_typ"), parameterBefore);
+    }
+}
+
+TEST (KaTrivex_ModPanelMain, AStepEditorBackOnViewPaintsTheWaveformItsChooserShows)
+{
+    // The chooser moves by automation while its editor is hidden; the first drag after the editor
+    // is back must paint what the chooser shows then.
+    const struct
+    {
+        int type;
+        const char* family;
+    } editors[]{ { 1, "_slfo_" }, { 2, "_sseq_" } };
+
+    for (const auto& e : editors)
+    {
+        for (int slot : { 0, 1 })
+        {
+            for (bool hiddenByOtherSlot : { false, true })
+            {
+                SCOPED_TRACE (juce::String (e.family) + " slot " + juce::String (slot + 1) + (hiddenByOtherSlot ? ", other slot on view" : ", LFO shown"));
+                SectionRig rig;
+                const juce::String m = "m" + juce::String (slot + 1);
+                const auto show = [&] (bool shown)
+                {
+                    if (hiddenByOtherSlot)
+                        rig.hostSets ("mod_modunit", (float) (shown ? slot : 1 - slot));
+                    else
+                        rig.hostSets (m + "_typ", shown ? (float) e.type : 0.0f);
+                    rig.settle();
+                };
+
+                rig.hostSets ("mod_modunit", (float) slot);
+                rig.hostSets (m + "_typ", (float) e.type);
+                rig.open();
+                rig.settle();
+                rig.hostSets (m + e.family + "wave", 7.0f);
+                rig.settle();
+
+                show (false);
+                rig.hostSets (m + e.family + "wave", 4.0f); // "Up"
+                rig.settle();
+                show (true);
+
+                auto* editor = rig.section->unitPanels[slot]->getEditor (e.type);
+                MultiSlider_MouseCover* row = nullptr;
+                if (auto* stepLfo = dynamic_cast<KaStepLfo_Main*> (editor))
+                    row = &stepLfo->stepPanel;
+                else if (auto* stepSeq = dynamic_cast<KaStepSEQ_Main*> (editor))
+                    row = &stepSeq->stepPanel;
+                ASSERT_NE (row, nullptr);
+                ASSERT_TRUE (row->isEnabled());
+
+                katest::SyntheticMouse mouse (*rig.section);
+                const auto step3 = rig.centreOf (*row->getStepSlider (2));
+                mouse.dragFromTo (step3, step3 + juce::Point<float> (0.0f, 5.0f), 2);
+                rig.settle();
+                EXPECT_EQ (rig.tp.rangeValue (m + e.family + "w3"), 4.0f);
+            }
+        }
     }
 }
 

@@ -129,3 +129,45 @@ TEST (KaTrivex_ModUnitPanel, EngineValuesOutsideTheEditorsAreIgnored)
     katest::TestProcessor::pumpMessages (20);
     SUCCEED();
 }
+
+TEST (KaTrivex_ModUnitPanel, EachModulatorPresetMenuOpensAtItsPresetButton)
+{
+    HolderRig rig;
+    juce::Component top;
+    top.setSize (1198, 711);
+    top.addAndMakeVisible (rig.holder);
+
+    const auto presetButtonOf = [&] (int index) -> juce::Button*
+    {
+        auto* editor = rig.holder.getEditor (index);
+        if (auto* stepLfo = dynamic_cast<KaStepLfo_Main*> (editor))
+            return stepLfo->controlPanel.getMenuButton();
+        if (auto* stepSeq = dynamic_cast<KaStepSEQ_Main*> (editor))
+            return stepSeq->controlPanel.getMenuButton();
+        if (auto* envelope = dynamic_cast<KaMPE_MainPanel*> (editor))
+            return &envelope->presetPanel.menuButton;
+        return nullptr;
+    };
+
+    for (int index : { 1, 2, 4 })
+    {
+        SCOPED_TRACE ("editor " + std::to_string (index));
+        rig.holder.setCurrentEditorIndex (index);
+        rig.holder.resized();
+        auto* button = presetButtonOf (index);
+        ASSERT_NE (button, nullptr);
+
+        rig.fakes.dialogs.calls.clear();
+        rig.fakes.dialogs.answers = { 0 };
+        button->triggerClick();
+        katest::TestProcessor::pumpMessages (30);
+
+        const auto menus = rig.fakes.dialogs.callsOf (katest::FakeDialogPort::Kind::menu);
+        ASSERT_EQ (menus.size(), 1u);
+        EXPECT_EQ (menus[0].placement.target, button);
+        EXPECT_EQ (menus[0].placement.minimumWidth, 156);      // 1198 x 0.13
+        EXPECT_EQ (menus[0].placement.standardItemHeight, 36); // 711 x 0.05
+        EXPECT_EQ (menus[0].placement.maximumColumns, 16);
+    }
+    top.removeChildComponent (&rig.holder);
+}

@@ -1,7 +1,9 @@
 #include "gui/editor/KatrivexAudioProcessorEditor.h"
+#include "gui/modulation/KaMPE_MainPanel.h"
 #include "processor/KatrivexAudioProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/BindingAudit.h"
+#include "support/GuiRender.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +273,49 @@ TEST (KatrivexAudioProcessorEditor, FilterRandomiseInXoverLeavesMixAndLevelAlone
         EXPECT_EQ (normalised (tp, untouched[i]), before[(size_t) i]) << untouched[i];
     EXPECT_NE (normalised (tp, "xover_low_mix_mod1"), depthBefore);
     EXPECT_NE (normalised (tp, "xover_low_drive"), driveBefore);
+}
+
+TEST (KatrivexAudioProcessorEditor, AHiddenEnvelopeHandsItsNewPointsToTheEngineBeforeAnyPaint)
+{
+    // Slot 1 plays the multi-point envelope while MOD2 is on view; the randomiser's "R" of "Mod1"
+    // changes the points of a field that does not paint.
+    katest::TestProcessor tp;
+    tp.processor.parameterState->getParameter ("m1_typ")->setValueNotifyingHost (1.0f);
+    tp.processor.parameterState->getParameter ("mod_modunit")->setValueNotifyingHost (1.0f);
+    auto editor = openEditor (tp.processor);
+    katest::TestProcessor::pumpMessages (50);
+    auto* envelope = dynamic_cast<KaMPE_MainPanel*> (editor->getEnvelopeEditor (0));
+    ASSERT_NE (envelope, nullptr);
+    auto& field = envelope->getField();
+    ASSERT_FALSE (field.isEnabled()) << "slot 1 is hidden";
+    ASSERT_FALSE (field.getBounds().isEmpty());
+
+    const auto engineTable = [&]
+    {
+        juce::MemoryBlock block;
+        block.fromBase64Encoding (tp.processor.engine->getModManager()->getEngine (0, 4)->getTableAsString());
+        const auto* values = static_cast<const float*> (block.getData());
+        return std::vector<float> (values, values + block.getSize() / sizeof (float));
+    };
+    const auto before = engineTable();
+
+    editor->buttonClicked (&buttonWithId (*editor->guiMain->randomizerPanel, "rnd_mod1"));
+    katest::TestProcessor::pumpMessages (50);
+    const auto points = field.getState().createCopy();
+    ASSERT_GT (points.getNumChildren(), 2) << "the points were randomised";
+
+    // The same points sampled by a field of the same size that paints.
+    KaMPE_EnvPointsControlField reference;
+    reference.setSize (field.getWidth(), field.getHeight());
+    reference.setState (points);
+    juce::ignoreUnused (katest::renderComponent (reference));
+    katest::TestProcessor::pumpMessages (20);
+
+    const auto after = engineTable();
+    ASSERT_EQ (after.size(), 1024u);
+    EXPECT_NE (after, before);
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ (after[(size_t) i], reference.getTable()[i]) << "sample " << i;
 }
 
 TEST (KatrivexAudioProcessorEditor, EnvelopeRequestCodesReachTheRightEditor)

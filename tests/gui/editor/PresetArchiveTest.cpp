@@ -272,8 +272,10 @@ TEST (PresetArchives, AFailedSaveKeepsTheOldArchiveNameAndPathsAndSaysSo)
     EXPECT_EQ (rig.tp.processor.lastPresetFolder, archive.getFullPathName());
     EXPECT_EQ (rig.presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
 
-    // Save as into a folder that is not there.
-    rig.saveAs (rig.presets.getChildFile ("gone/Other"));
+    // Save as below a plain file, where no folder can be made.
+    const auto plain = rig.presets.getChildFile ("plain.txt");
+    ASSERT_TRUE (plain.replaceWithText ("not a folder"));
+    rig.saveAs (plain.getChildFile ("Other"));
     EXPECT_EQ (rig.messages().size(), 2);
     EXPECT_EQ (rig.tp.processor.lastPresetFolder, archive.getFullPathName());
     EXPECT_EQ (rig.tp.processor.presetSaveFolder, rig.presets.getFullPathName());
@@ -374,6 +376,50 @@ TEST (PresetArchives, AnArchiveThatCannotBeAppliedChangesNothingAndIsNamed)
         EXPECT_EQ (rig.tp.processor.lastPresetFolder, "/presets/current.zip") << name;
         EXPECT_EQ (rig.messages().strings.getLast(), juce::String ("Preset could not be read: ") + name);
     }
+}
+
+TEST (PresetArchives, ArrowsStepPastAnArchiveThatCannotBeRead)
+{
+    Rig rig;
+    const auto save = [&rig] (const char* name, float cf)
+    {
+        rig.set ("svf_cf", cf);
+        return makeArchive (rig.presets.getChildFile (name), { { juce::String (name).upToLastOccurrenceOf (".", false, false) + ".kapreset", stateText (rig) } });
+    };
+    const auto a = save ("a.zip", 0.25f);
+    rig.presets.getChildFile ("b1 random bytes.zip").replaceWithText ("\x13 random bytes, no archive");
+    const auto c = save ("c.zip", 0.75f);
+
+    juce::TextButton left, right;
+    left.setComponentID ("preset_left");
+    right.setComponentID ("preset_right");
+    const auto click = [&rig] (juce::Button& arrow)
+    {
+        rig.editor->buttonClicked (&arrow);
+        rig.waitUntilSettled();
+    };
+
+    ASSERT_TRUE (rig.loadFromList (a));
+    rig.waitUntilSettled();
+    rig.tp.processor.presetName = "a*";
+    rig.set ("svf_cf", 0.5f); // edited after the load
+
+    click (right);
+    EXPECT_EQ (rig.messages().strings.getLast(), "Preset could not be read: b1 random bytes.zip");
+    EXPECT_EQ (rig.tp.processor.lastPresetFolder, a.getFullPathName());
+    EXPECT_EQ (rig.tp.processor.presetName.toString(), "a*");
+    EXPECT_FLOAT_EQ (rig.get ("svf_cf"), 0.5f) << "a failed load keeps the state";
+    click (right);
+    EXPECT_EQ (rig.tp.processor.lastPresetFolder, c.getFullPathName()) << "the next step goes on from the broken archive";
+    EXPECT_FLOAT_EQ (rig.get ("svf_cf"), 0.75f);
+    EXPECT_EQ (rig.messages().size(), 1);
+
+    click (left);
+    EXPECT_EQ (rig.messages().size(), 2);
+    EXPECT_EQ (rig.tp.processor.lastPresetFolder, c.getFullPathName());
+    click (left);
+    EXPECT_EQ (rig.tp.processor.lastPresetFolder, a.getFullPathName());
+    EXPECT_FLOAT_EQ (rig.get ("svf_cf"), 0.25f);
 }
 
 TEST (PresetArchives, AnEmptyArchiveFromTheListLeavesTheNextListLoadWorking)

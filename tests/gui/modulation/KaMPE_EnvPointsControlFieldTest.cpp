@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -181,6 +183,70 @@ TEST (KaMPE_EnvPointsControlField, APaintHandsTheSampledCurveToTheEngine)
             highest = juce::jmax (highest, v);
     }
     EXPECT_GT (highest, 0.95f) << "the audio side plays the new ramp";
+}
+
+TEST (KaMPE_EnvPointsControlField, EveryChangeOfThePointsReachesTheEngineWithoutAPaint)
+{
+    const auto tableOf = [] (KaMod_MPEnv& env)
+    {
+        juce::MemoryBlock held;
+        held.fromBase64Encoding (env.getTableAsString());
+        const auto* values = static_cast<const float*> (held.getData());
+        return std::vector<float> (values, values + held.getSize() / sizeof (float));
+    };
+    const auto pasted = pointsTree ({ { 0.0f, 0.3f, true }, { 0.6f, 0.9f, false }, { 0.8f, 0.1f, true } }).toXmlString (juce::XmlElement::TextFormat().singleLine());
+
+    const struct
+    {
+        const char* change;
+        std::function<void (Field&)> apply;
+    } cases[]{
+        { "reset", [] (Field& f)
+          { f.field.resetPoints(); } },
+        { "randomise", [] (Field& f)
+          { f.field.randomisePoints(); } },
+        { "shift right", [] (Field& f)
+          { f.field.shiftPoints (false); } },
+        { "paste", [&] (Field& f)
+          { ASSERT_TRUE (f.field.loadXmlString (pasted)); } },
+        { "new state", [] (Field& f)
+          { f.set ({ { 0.0f, 0.0f, true }, { 1.0f, 1.0f, true } }); } },
+        { "point added", [] (Field& f)
+          { katest::SyntheticMouse (f.field).popupClick ({ 300.0f, 20.0f }); } },
+        { "point turned into a curve point", [] (Field& f)
+          { katest::SyntheticMouse (f.field).popupClick (f.centreOf (1)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        KaMod_MPEnv env (0);
+        Field f;
+        f.field.setEngine (&env);
+        f.set ({ { 0.0f, 1.0f, true }, { 0.5f, 0.2f, true } });
+        katest::TestProcessor::pumpMessages (20);
+        const auto before = tableOf (env);
+
+        c.apply (f);
+        katest::TestProcessor::pumpMessages (20);
+
+        // The same points in a field that paints.
+        Field reference;
+        reference.field.setState (f.field.getState());
+        const auto& expected = reference.sample();
+        const auto table = tableOf (env);
+        EXPECT_NE (table, before);
+        EXPECT_EQ (table, std::vector<float> (expected.begin(), expected.end()));
+    }
+
+    // A field that was never laid out has no curve to give.
+    KaMod_MPEnv env (0);
+    env.setTable (juce::Array<float> (std::vector<float> (1024, 0.5f).data(), 1024));
+    KaMPE_EnvPointsControlField unsized;
+    unsized.setEngine (&env);
+    unsized.randomisePoints();
+    katest::TestProcessor::pumpMessages (20);
+    EXPECT_EQ (tableOf (env), std::vector<float> (1024, 0.5f));
 }
 
 TEST (KaMPE_EnvPointsControlField, TheCurveStartsAndEndsAtTheStartLevel)

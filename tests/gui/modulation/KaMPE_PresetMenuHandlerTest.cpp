@@ -171,6 +171,31 @@ TEST (KaMPE_PresetMenuHandler, ArrowsWrapAndStartAtAnEndWhenTheFileIsNotListed)
     }
 }
 
+TEST (KaMPE_PresetMenuHandler, ArrowsStepPastAFileThatCannotBeRead)
+{
+    Presets p;
+    const auto a = p.write ("a.kampe", points (0.1f));
+    p.write ("b.kampe", "<parent><poinst1 broken");
+    p.write ("c.kampe", points (0.3f));
+    juce::ignoreUnused (p.panel.buildPresetMenu());
+    p.run (1006);
+    ASSERT_EQ (p.panel.currentPresetFile, a.getFullPathName());
+
+    p.panel.stepPresetFile (true);
+    EXPECT_EQ (p.messages().strings.getLast(), "Preset could not be read: b.kampe");
+    EXPECT_EQ (p.panel.currentPresetFile, a.getFullPathName()) << "a failed load keeps the current file";
+    EXPECT_FLOAT_EQ (p.firstY(), 0.1f);
+    p.panel.stepPresetFile (true);
+    EXPECT_FLOAT_EQ (p.firstY(), 0.3f) << "the next step goes on from the broken file";
+
+    p.panel.stepPresetFile (false);
+    EXPECT_EQ (p.messages().size(), 2);
+    EXPECT_FLOAT_EQ (p.firstY(), 0.3f);
+    p.panel.stepPresetFile (false);
+    EXPECT_FLOAT_EQ (p.firstY(), 0.1f);
+    EXPECT_EQ (p.panel.currentPresetFile, a.getFullPathName());
+}
+
 TEST (KaMPE_PresetMenuHandler, SaveAsAddsTheExtensionAndAsksBeforeReplacingTheResult)
 {
     struct Case
@@ -272,6 +297,28 @@ TEST (KaMPE_PresetMenuHandler, AFailedSaveSaysSoAndKeepsFileNameAndFolders)
     EXPECT_EQ (p.panel.lastSaveFolder, p.root.getFullPathName());
     EXPECT_EQ (p.panel.presetName.toString(), "Kept");
     EXPECT_EQ (plainFile.loadFileAsString(), points (0.5f));
+}
+
+TEST (KaMPE_PresetMenuHandler, AFailedSaveOverAnExistingPresetKeepsItWhole)
+{
+    Presets p;
+    // A name so long that no temporary file can be made beside it: the write fails, though the
+    // file itself could be deleted and made anew.
+    const auto current = p.root.getChildFile (juce::String::repeatedString ("E", 240) + ".kampe");
+    {
+        juce::FileOutputStream out (current);
+        ASSERT_TRUE (out.openedOk());
+        out.writeText (points (0.7f), false, false, nullptr);
+    }
+    p.panel.currentPresetFile = current.getFullPathName();
+    p.panel.getField().resetPoints();
+
+    p.fakes.dialogs.answers = { true };
+    p.run (KaModPresetMenu::saveId);
+
+    EXPECT_EQ (p.messages(), juce::StringArray ("Preset could not be saved"));
+    EXPECT_EQ (current.loadFileAsString(), points (0.7f));
+    EXPECT_EQ (p.panel.currentPresetFile, current.getFullPathName());
 }
 
 TEST (KaModPresetMenu, WritingReplacesTheOldFileOnlyWhenComplete)

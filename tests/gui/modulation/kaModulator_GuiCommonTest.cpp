@@ -92,9 +92,11 @@ TEST (kaModulator_GuiCommon, PopupMenusAreSizedFromTheTopLevelComponent)
     panel.setBounds (5, 5, 100, 100);
     top.addAndMakeVisible (middle);
     middle.addAndMakeVisible (panel);
+    juce::TextButton button;
+    panel.addAndMakeVisible (button);
 
-    const auto placement = panel.getMenuPlacement();
-    EXPECT_EQ (placement.target, &panel);
+    const auto placement = panel.getMenuPlacement (button);
+    EXPECT_EQ (placement.target, &button) << "the menu opens at the button that asked for it";
     EXPECT_EQ (placement.minimumWidth, 156);      // 155.74
     EXPECT_EQ (placement.standardItemHeight, 36); // 35.55
     EXPECT_EQ (placement.maximumColumns, 16);
@@ -104,7 +106,7 @@ TEST (kaModulator_GuiCommon, PopupMenusAreSizedFromTheTopLevelComponent)
     int result = -1;
     juce::PopupMenu menu;
     menu.addItem (3, "Three");
-    EXPECT_TRUE (panel.showPopupMenu (dialogs, menu, [&] (int r)
+    EXPECT_TRUE (panel.showPopupMenu (dialogs, menu, button, [&] (int r)
                                       { result = r; }));
     EXPECT_EQ (result, -1) << "the answer arrives later, never from inside the call";
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -112,6 +114,7 @@ TEST (kaModulator_GuiCommon, PopupMenusAreSizedFromTheTopLevelComponent)
 
     const auto menus = dialogs.callsOf (katest::FakeDialogPort::Kind::menu);
     ASSERT_EQ (menus.size(), 1u);
+    EXPECT_EQ (menus[0].placement.target, &button);
     EXPECT_EQ (menus[0].placement.minimumWidth, 156);
     EXPECT_EQ (menus[0].placement.standardItemHeight, 36);
     EXPECT_EQ (menus[0].placement.maximumColumns, 16);
@@ -119,5 +122,6 @@ TEST (kaModulator_GuiCommon, PopupMenusAreSizedFromTheTopLevelComponent)
     top.removeChildComponent (&middle);
     panel.setSize (300, 200);
     middle.removeChildComponent (&panel);
-    EXPECT_EQ (panel.getMenuPlacement().minimumWidth, 39) << "a panel without parent is its own top level";
+    EXPECT_EQ (panel.getMenuPlacement (button).minimumWidth, 39) << "a panel without parent is its own top level";
+    panel.removeChildComponent (&button);
 }

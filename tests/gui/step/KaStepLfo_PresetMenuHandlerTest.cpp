@@ -161,6 +161,29 @@ TEST (KaStepLfo_PresetMenuHandler, AFailedSaveSaysSoAndKeepsTheHandlersState)
     EXPECT_EQ (plain.loadFileAsString(), "x");
 }
 
+TEST (KaStepLfo_PresetMenuHandler, AFailedSaveOverAnExistingPresetKeepsItWhole)
+{
+    Presets p;
+    // A name so long that no temporary file can be made beside it: the write fails, though the
+    // file itself could be deleted and made anew.
+    const auto current = p.root.getChildFile (juce::String::repeatedString ("L", 240) + ".kastplfo");
+    const juce::String old ("<steplfo presetname=\"Keep\"><stepwave wf_step1=\"0.5\"/></steplfo>");
+    {
+        juce::FileOutputStream out (current);
+        ASSERT_TRUE (out.openedOk());
+        out.writeText (old, false, false, nullptr);
+    }
+    p.editor.currentPresetFile = current.getFullPathName();
+
+    p.editEveryPanel();
+    p.fakes.dialogs.answers = { true };
+    p.run (KaModPresetMenu::saveId);
+
+    EXPECT_EQ (p.messages(), juce::StringArray ("Preset could not be saved"));
+    EXPECT_EQ (current.loadFileAsString(), old);
+    EXPECT_EQ (p.editor.currentPresetFile, current.getFullPathName());
+}
+
 TEST (KaStepLfo_PresetMenuHandler, WithoutAnyFolderSaveAsSaysSoAndWritesNothing)
 {
     Presets p;
