@@ -615,10 +615,13 @@ void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
         return;
     }
 
+    if (xoverInterlockWriting)
+        return;
+
     // Earlier changes from other threads come first, so this one waits behind them for the poll.
     // Replaying them here, inside this switch's listener call, could make the interlock write this
     // switch while a host thread writes it, each thread holding one of the switch's two locks.
-    if (!interlockRunning && (switchEvents.holdsEvents() || switchEventsLost.load (std::memory_order_acquire)))
+    if (!replayingSwitchEvents && (switchEvents.holdsEvents() || switchEventsLost.load (std::memory_order_acquire)))
         queueSwitchEvent (switchIndex, on);
     else
         runInterlock (switchIndex, on);
@@ -626,8 +629,6 @@ void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
 
 void KatrivexAudioProcessor::runInterlock (int switchIndex, bool on)
 {
-    // The switches it writes come back here through `parameterChanged` and run at once.
-    const juce::ScopedValueSetter<bool> running (interlockRunning, true);
     if (switchIndex < 3)
         handleXoverSolo (switchIndex, on);
     else
@@ -666,9 +667,9 @@ void KatrivexAudioProcessor::queueSwitchEvent (int switchIndex, bool on) noexcep
 
 void KatrivexAudioProcessor::replaySwitchEvents()
 {
-    if (interlockRunning)
+    if (replayingSwitchEvents)
         return;
-    const juce::ScopedValueSetter<bool> running (interlockRunning, true);
+    const juce::ScopedValueSetter<bool> replaying (replayingSwitchEvents, true);
 
     const bool lost = switchEventsLost.load (std::memory_order_acquire);
 

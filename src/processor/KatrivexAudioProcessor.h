@@ -224,7 +224,7 @@ private:
     std::atomic<juce::uint32> lostSwitchCounter{ 0 };
     std::array<std::atomic<juce::uint32>, 6> lostSwitchOrder{};
     std::array<std::atomic<bool>, 6> lostSwitchValue{};
-    bool interlockRunning = false; // message thread: a replay or an interlock is under way
+    bool replayingSwitchEvents = false;
     std::atomic<juce::Thread::ThreadID> restoringThread{ nullptr };
     void handleXoverSwitch (int switchIndex, bool on);
     void queueSwitchEvent (int switchIndex, bool on) noexcept;

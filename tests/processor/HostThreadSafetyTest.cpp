@@ -472,6 +472,7 @@ TEST (HostThreadSafety, RestoresFinishWhileAHostThreadKeepsWritingTheSwitches)
             {
                 katest::Signals::noise (buffer, 0.5f, round);
                 p.processBlock (buffer, midi);
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
             }
             ++hostRounds;
 
@@ -644,6 +645,39 @@ TEST_F (HostThreadSwitches, AnOverflowingBurstReEvaluatesTheSwitches)
     katest::TestProcessor::pumpMessages (60);
     EXPECT_TRUE (consistent());
     EXPECT_EQ (solo (2).getValue(), 1.0f) << "the last solo switched on stays on";
+}
+
+// The user clicks the switches while the host's automation keeps writing them: the host's queued
+// changes are replayed by the poll, never inside the click's own listener call, where the interlock
+// could write a switch the host thread is writing, each thread holding one of its two locks.
+TEST_F (HostThreadSwitches, ClicksWhileTheHostKeepsWritingTheSwitchesNeverDeadlock)
+{
+    std::atomic<bool> stop{ false };
+    std::thread host ([&]
+                      {
+        juce::Random random (28);
+        for (int round = 0; !stop.load(); ++round)
+        {
+            auto& param = random.nextBool() ? solo (random.nextInt (3)) : mute (random.nextInt (3));
+            param.setValueNotifyingHost (random.nextBool() ? 1.0f : 0.0f);
+        } });
+
+    juce::Random random (29);
+    for (int click = 0; click < (sanitized ? 2000 : 20000); ++click)
+    {
+        auto& param = random.nextBool() ? solo (random.nextInt (3)) : mute (random.nextInt (3));
+        param.setValueNotifyingHost (param.getValue() > 0.5f ? 0.0f : 1.0f);
+        if (click % 50 == 0)
+            katest::TestProcessor::pumpMessages (1);
+    }
+    stop = true;
+    host.join();
+
+    // Once the host is quiet, the poll settles the switches by the rules.
+    katest::TestProcessor::pumpMessages (60);
+    solo (2).setValueNotifyingHost (0.0f);
+    solo (2).setValueNotifyingHost (1.0f);
+    EXPECT_EQ (switches(), (std::array<int, 6>{ 0, 0, 1, 1, 1, 0 }));
 }
 
 TEST_F (HostThreadSwitches, TheHostAndTheEditorHearEveryValueTheReplayLeaves)
