@@ -639,7 +639,7 @@ void KatrivexAudioProcessor::replaySwitchChange (int switchIndex, bool on)
 {
     // The switch takes the value it had then (a replayed older change may have moved it since) and
     // the interlock follows, as if the change were made now: a changed value reaches the interlock
-    // through `parameterChanged`, like every interlock write; an unchanged one directly. The move is
+    // through `parameterChanged`, an unchanged one directly. The move is
     // announced to the host and the editor later, from the deferred work: announcing it here, inside
     // another parameter's listener call, would take the parameters' locks in the order opposite to a
     // host thread's.
