@@ -7,6 +7,18 @@ namespace
 {
 constexpr int reverbType = 11;
 constexpr int lastMemoryType = 6; // types 0..6 keep their lines in the shared memory
+
+/** The type and on/off fades were timed in steps of a 512-sample block; they move per sample and last
+    that long at every block size. */
+constexpr int samplesPerFadeStep = 512;
+
+/** The ramp's next `n` values. */
+template <typename Ramp>
+void fillGains (Ramp& ramp, float* gains, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        gains[i] = (float) ramp.getNextValue();
+}
 } // namespace
 
 KaFxLib_FxSlotUnit::KaFxLib_FxSlotUnit (int index, UnitFactory factory)
@@ -103,6 +115,8 @@ void KaFxLib_FxSlotUnit::prepare (juce::dsp::ProcessSpec spec)
     dryBlock = juce::dsp::AudioBlock<float> (dryStorage, 2, (size_t) blockSize);
     dryBlock.clear();
     passBlock = juce::dsp::AudioBlock<float> (passStorage, 2, (size_t) blockSize);
+    typeGains.allocate ((size_t) blockSize, false);
+    outputGains.allocate ((size_t) blockSize, false);
 
     // From silence, as in a new slot: the gains a unit left for another rate would shape the new start.
     inputGain.setGainLinear (0.0f);
@@ -115,8 +129,8 @@ void KaFxLib_FxSlotUnit::prepare (juce::dsp::ProcessSpec spec)
         carryOutTypeChange();
     wetRamp.reset (workingRate, 0.005);
     dryRamp.reset (workingRate, 0.005);
-    typeFadeRamp.reset ((int) std::floor ((double) 0.001f * workingRate));
-    onOffRamp.reset (workingRate, 0.0003);
+    typeFadeRamp.reset ((int) std::floor ((double) 0.001f * workingRate) * samplesPerFadeStep);
+    onOffRamp.reset ((int) std::floor (0.0003 * (double) workingRate) * samplesPerFadeStep);
 
     filterChainA.prepare ({ spec.sampleRate, (juce::uint32) blockSize, 2 });
     filterChainB.prepare ({ spec.sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
@@ -300,19 +314,22 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
                 juce::FloatVectorOperations::copy (passBlock.getChannelPointer (ch), block.getChannelPointer (ch), (int) length);
         }
 
-        if (fadingOutForType)
+        // The type fade, per sample, on the unit's input here and on the whole output below.
+        const int n = (int) length;
+        const bool typeFading = !fadingOutForType && typeFadeRamp.isSmoothing();
+        if (typeFading)
+        {
+            fillGains (typeFadeRamp, typeGains, n);
+            multiplyBy (block, typeGains);
+            lastInputFade = typeGains[n - 1];
+        }
+        else if (fadingOutForType)
         {
             rampBlock (block, lastInputFade, lastInputFade); // the fading unit's input holds still
         }
-        else if (typeFadeRamp.isSmoothing())
-        {
-            const float inputFade = typeFadeRamp.getNextValue();
-            rampBlock (block, lastInputFade, inputFade);
-            lastInputFade = inputFade;
-        }
         else
         {
-            lastInputFade = typeFadeRamp.getCurrentValue();
+            lastInputFade = (float) typeFadeRamp.getCurrentValue();
         }
 
         juce::dsp::ProcessContextReplacing<float> unitContext (block);
@@ -321,15 +338,28 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
         dirtyDelayLength = juce::jmax (dirtyDelayLength, KaFxLib_SharedDelayMemory::delayUse (type, workingRate));
         dirtyReverseLength = juce::jmax (dirtyReverseLength, juce::jmin (KaFxLib_SharedDelayMemory::reverseUse (type, workingRate), units[type]->getReverseMemoryReach()));
 
-        float gain = onOffRamp.isSmoothing() ? onOffRamp.getNextValue() : onOffRamp.getCurrentValue();
+        // The on/off fade times the type fade, per sample while either moves.
+        const bool perSample = !fadingOutForType && (typeFading || onOffRamp.isSmoothing());
+        float gain = (float) onOffRamp.getCurrentValue(); // at the block's last sample
         if (fadingOutForType)
+        {
+            onOffRamp.skip (n);
             gain = 0.0f;
-        else if (typeFadeRamp.isSmoothing())
-            gain *= typeFadeRamp.getNextValue();
+        }
+        else if (perSample)
+        {
+            fillGains (onOffRamp, outputGains, n);
+            if (typeFading)
+                juce::FloatVectorOperations::multiply (outputGains, typeGains, n);
+            gain = outputGains[n - 1];
+        }
 
         if (processedLastBlock)
         {
-            rampBlock (block, lastOutputGain, gain);
+            if (perSample)
+                multiplyBy (block, outputGains);
+            else
+                rampBlock (block, lastOutputGain, gain);
         }
         else
         {
@@ -342,7 +372,7 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
                 for (size_t i = 0; i < length; ++i)
                 {
                     const float t = (float) (i + 1) * step;
-                    out[i] = t * gain * out[i] + (1.0f - t) * lastOutputGain * in[i];
+                    out[i] = t * (perSample ? outputGains[i] : gain) * out[i] + (1.0f - t) * lastOutputGain * in[i];
                 }
             }
         }
@@ -356,10 +386,30 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
         units[type]->reset();
 
     // Passing: the type fade, and after a switch-off the input's return from the silent block.
-    const float gain = typeFadeRamp.isSmoothing() ? typeFadeRamp.getNextValue() : 1.0f;
-    rampBlock (block, lastOutputGain, gain);
-    lastOutputGain = lastInputFade = gain;
+    if (typeFadeRamp.isSmoothing())
+    {
+        const int n = (int) length;
+        const float from = (float) typeFadeRamp.getCurrentValue();
+        fillGains (typeFadeRamp, typeGains, n);
+        if (lastOutputGain != from)
+            for (int i = 0; i < n; ++i) // reaches the fade at the block's last sample
+                typeGains[i] = lastOutputGain + (typeGains[i] - lastOutputGain) * (float) (i + 1) / (float) n;
+        multiplyBy (block, typeGains);
+        lastOutputGain = typeGains[n - 1];
+    }
+    else
+    {
+        rampBlock (block, lastOutputGain, 1.0f);
+        lastOutputGain = 1.0f;
+    }
+    lastInputFade = lastOutputGain;
     processedLastBlock = false;
+}
+
+void KaFxLib_FxSlotUnit::multiplyBy (juce::dsp::AudioBlock<float> block, const float* gains) noexcept
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), gains, (int) block.getNumSamples());
 }
 
 void KaFxLib_FxSlotUnit::rampBlock (juce::dsp::AudioBlock<float> block, float from, float to) noexcept

@@ -10,9 +10,9 @@
 
 /** One effect slot ("fx1" for slot index 0, "fx2" for 1): owns a unit of each of the 18 effect types,
     runs the selected one in place and wraps it with the on/off fade, the fade-in after a type change,
-    the dry/wet ramps, the dry copy, the shared delay memory and the host tempo. The fades step once per
-    block but ramp per sample from the last block's gain; a running unit fades out for one block before
-    it is swapped for another type.
+    the dry/wet ramps, the dry copy, the shared delay memory and the host tempo. The fades move per
+    sample and last their step count times 512 samples at every block size; a running unit fades out
+    for one block before it is swapped for another type.
 
     Parameter changes may come from any thread; they only store values and requests, which the audio
     thread takes over at the start of its next block. */
@@ -97,6 +97,7 @@ private:
     void carryOutTypeChange() noexcept;
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
     static void rampBlock (juce::dsp::AudioBlock<float> block, float from, float to) noexcept;
+    static void multiplyBy (juce::dsp::AudioBlock<float> block, const float* gains) noexcept;
     void clearMemoryFor (int type) noexcept;
     void clearShare (int type, int budget) noexcept;
     void startUnit (int type) noexcept;
@@ -136,7 +137,10 @@ private:
 
     juce::OwnedArray<kaFx_FxUnitBase> units;
 
-    kaFx_Ramp wetRamp, dryRamp, typeFadeRamp, onOffRamp;
+    kaFx_Ramp wetRamp, dryRamp;
+    // Tens of thousands of steps: counted in double precision, so that they land on their targets
+    // without overshooting them.
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> typeFadeRamp, onOffRamp;
 
     kaFx_FilterChain filterChainA, filterChainB;
     kaFx_ChannelFilters channelFilters;
@@ -147,6 +151,7 @@ private:
     juce::dsp::Gain<float> inputGain, outputGain;
 
     juce::HeapBlock<char> dryStorage, passStorage;
+    juce::HeapBlock<float> typeGains, outputGains; // one block of the fades' per-sample values
     juce::dsp::AudioBlock<float> dryBlock;
     juce::dsp::AudioBlock<float> passBlock; // the input as it entered, for the switch-on crossfade
 

@@ -80,7 +80,8 @@ TEST_F (DynamicsSlotFixture, EachTypeRunsAllocationFreeAndRecoversFromNonFiniteI
         set ("on", 1.0f);
         slot.prepare (rate, block);
 
-        auto signal = katest::Signals::make (2, block * 40);
+        // Long enough for the type fade (floor(0.001 x rate) x 512 samples) to end in the first render.
+        auto signal = katest::Signals::make (2, 48 * 512 + block * 40);
         katest::Signals::noise (signal, 0.5f);
         juce::AudioBuffer<float> broken (2, block);
         katest::Signals::dc (broken, std::numeric_limits<float>::infinity());

@@ -26,6 +26,10 @@ struct SlotFixture : ::testing::Test
     static constexpr double rate = 44100.0;
     static constexpr int block = 64;
 
+    // The fades last their step count times 512 samples, whatever the block size.
+    static constexpr int typeFadeSamples = 44 * 512;  // floor(0.001 x 44100) steps
+    static constexpr int onOffFadeSamples = 13 * 512; // floor(0.0003 x 44100) steps
+
     KaFxLib_FxSlotUnit slot{ 0, &passThroughFactory };
     juce::AudioBuffer<float> buffer{ 2, block };
 
@@ -72,6 +76,9 @@ struct SlotFixture : ::testing::Test
             runDcBlock();
     }
 
+    // Whole blocks that last at least `numSamples`.
+    void runSamples (int numSamples) { runBlocks ((numSamples + block - 1) / block); }
+
     kaFx_PassThroughUnit& unit (int type) { return *dynamic_cast<kaFx_PassThroughUnit*> (slot.getUnit (type)); }
 
     // Prepared, on and every fade finished.
@@ -79,7 +86,7 @@ struct SlotFixture : ::testing::Test
     {
         slot.prepare (rate, block);
         set ("on", 1.0f);
-        runBlocks (50);
+        runSamples (typeFadeSamples + block);
     }
 };
 
@@ -140,22 +147,22 @@ TEST_F (SlotFixture, UnpreparedSlotPassesAudioBitIdenticalEvenWhenOn)
         EXPECT_EQ (std::memcmp (noise.getReadPointer (ch), copy.getReadPointer (ch), 512 * sizeof (float)), 0);
 }
 
-TEST_F (SlotFixture, AfterPreparationEvenAnOffSlotFadesInOver44Blocks)
+TEST_F (SlotFixture, AfterPreparationEvenAnOffSlotFadesInOverFortyFourStepsOf512Samples)
 {
     slot.prepare (rate, block);
-    for (int k = 1; k <= 44; ++k)
-        EXPECT_NEAR (runDcBlock(), (float) k / 44.0f, 1.0e-5f) << "block " << k;
+    for (int k = 1; k <= typeFadeSamples / block; ++k)
+        EXPECT_NEAR (runDcBlock(), (float) (k * block) / (float) typeFadeSamples, 1.0e-4f) << "block " << k;
     EXPECT_EQ (runDcBlock(), 1.0f);
 }
 
-TEST_F (SlotFixture, SwitchingOnFadesInOverThirteenBlocks)
+TEST_F (SlotFixture, SwitchingOnFadesInOverThirteenStepsOf512Samples)
 {
     slot.prepare (rate, block);
-    runBlocks (44);
+    runSamples (typeFadeSamples);
 
     set ("on", 1.0f);
-    for (int k = 1; k <= 13; ++k)
-        EXPECT_NEAR (runDcBlock(), (float) k / 13.0f, 1.0e-5f) << "block " << k;
+    for (int k = 1; k <= onOffFadeSamples / block; ++k)
+        EXPECT_NEAR (runDcBlock(), (float) (k * block) / (float) onOffFadeSamples, 1.0e-4f) << "block " << k;
     EXPECT_FLOAT_EQ (runDcBlock(), 1.0f);
 }
 
@@ -165,9 +172,10 @@ TEST_F (SlotFixture, SwitchingOffFadesOutThenPassesAndResetsTheUnitOnce)
     const int resetsBefore = unit (0).getResetCount();
 
     set ("on", 0.0f);
-    for (int k = 12; k >= 1; --k)
-        EXPECT_NEAR (runDcBlock(), (float) k / 13.0f, 1.0e-5f) << "fading block " << 13 - k;
-    EXPECT_EQ (runDcBlock(), 0.0f) << "the thirteenth block is silent";
+    const int fadeBlocks = onOffFadeSamples / block;
+    for (int k = fadeBlocks - 1; k >= 1; --k)
+        EXPECT_NEAR (runDcBlock(), (float) (k * block) / (float) onOffFadeSamples, 1.0e-4f) << "fading block " << fadeBlocks - k;
+    EXPECT_EQ (runDcBlock(), 0.0f) << "the fade ends in silence";
     EXPECT_EQ (unit (0).getResetCount(), resetsBefore);
 
     EXPECT_EQ (runDcBlock(), 1.0f);
@@ -176,28 +184,30 @@ TEST_F (SlotFixture, SwitchingOffFadesOutThenPassesAndResetsTheUnitOnce)
     EXPECT_EQ (unit (0).getResetCount(), resetsBefore + 1);
 }
 
-TEST_F (SlotFixture, TypeChangeRestartsTheFadeAtTwoStepsPerBlockWhileOn)
+TEST_F (SlotFixture, TypeChangeWhileOnFadesOutForOneBlockThenFadesInBeforeAndAfterTheUnit)
 {
     runningSlot();
     set ("typ", 12.0f);
     // The running unit first fades out over one block, so that the swap happens in silence.
     EXPECT_EQ (runDcBlock(), 0.0f);
-    // Before the unit (its input only, not the dry copy) and after it: 1/44 and 2/44, then 3/44 and 4/44.
-    EXPECT_NEAR (runDcBlock(), (0.5f / 44.0f + 0.5f) * 2.0f / 44.0f, 1.0e-6f);
-    EXPECT_NEAR (runDcBlock(), (0.5f * 3.0f / 44.0f + 0.5f) * 4.0f / 44.0f, 1.0e-6f);
-    runBlocks (20);
+    // The fade f scales the unit's input (not the dry copy) and the whole output: (0.5 f + 0.5) f.
+    for (int k = 1; k <= typeFadeSamples / block; ++k)
+    {
+        const float f = (float) (k * block) / (float) typeFadeSamples;
+        EXPECT_NEAR (runDcBlock(), (0.5f * f + 0.5f) * f, 1.0e-4f) << "block " << k;
+    }
     EXPECT_FLOAT_EQ (runDcBlock(), 1.0f);
 }
 
 TEST_F (SlotFixture, TypeChangeWhileOffFadesThePassingInputAndWaitsForSwitchOn)
 {
     slot.prepare (rate, block);
-    runBlocks (44);
+    runSamples (typeFadeSamples);
     const int resetsBefore = unit (3).getResetCount();
 
     set ("typ", 3.0f);
-    for (int k = 1; k <= 44; ++k)
-        EXPECT_NEAR (runDcBlock(), (float) k / 44.0f, 1.0e-5f) << "block " << k;
+    for (int k = 1; k <= typeFadeSamples / block; ++k)
+        EXPECT_NEAR (runDcBlock(), (float) (k * block) / (float) typeFadeSamples, 1.0e-4f) << "block " << k;
     EXPECT_EQ (unit (3).getResetCount(), resetsBefore);
 
     set ("on", 1.0f);
@@ -274,7 +284,7 @@ TEST_F (SlotFixture, BadPreparationValuesFallBack)
     EXPECT_EQ (slot.getSharedMemory().getReverseLength(), 198450);
     EXPECT_EQ (slot.getUnit (0)->processSpec.maximumBlockSize, 1024u);
     set ("on", 1.0f);
-    runBlocks (60);
+    runSamples (typeFadeSamples);
     EXPECT_FLOAT_EQ (runDcBlock (1024), 1.0f);
 
     slot.prepare (-1.0, 32);
@@ -439,7 +449,7 @@ TEST_F (SlotMemoryFixture, TypeChangeWhileOffLeavesItUntilSwitchOn)
 {
     runningSlot(); // type 0 runs, so its memory is in use
     set ("on", 0.0f);
-    runBlocks (44);
+    runSamples (onOffFadeSamples + block);
     fill (0.25f);
     set ("typ", 1.0f);
     runBlocks (3);
@@ -458,7 +468,7 @@ TEST_F (SlotMemoryFixture, ClearTailsZeroesItOnlyWhileOnWithAMemoryType)
     EXPECT_TRUE (memoryIsZero());
 
     set ("on", 0.0f);
-    runBlocks (20);
+    runSamples (onOffFadeSamples + block);
     fill (0.5f);
     slot.clearTails();
     EXPECT_FALSE (memoryIsZero()) << "a slot that is off leaves it";
@@ -503,7 +513,7 @@ TEST_F (SlotMemoryFixture, ClearTailsResetsTheReverbWhenOn)
     EXPECT_EQ (unit (11).getResetCount(), before + 1);
 
     set ("on", 0.0f);
-    runBlocks (20);
+    runSamples (onOffFadeSamples + block);
     const int afterOff = unit (11).getResetCount();
     slot.clearTails();
     EXPECT_EQ (unit (11).getResetCount(), afterOff);

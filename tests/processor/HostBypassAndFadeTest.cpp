@@ -53,12 +53,33 @@ float largestStep (const juce::AudioBuffer<float>& signal, int from, int to)
     return largest;
 }
 
+/** The first sample of `faded` from which it stays within 1 dB of `steady` (the same material at
+    its steady level), judged where the steady level is large enough to tell. */
+int reachedWithinOneDb (const juce::AudioBuffer<float>& faded, const juce::AudioBuffer<float>& steady)
+{
+    const float lowest = std::pow (10.0f, -1.0f / 20.0f);
+    const float peak = steady.getMagnitude (0, 0, steady.getNumSamples());
+    int reached = faded.getNumSamples();
+    for (; reached > 0; --reached)
+    {
+        const float reference = steady.getSample (0, reached - 1);
+        if (std::abs (reference) > 0.5f * peak && faded.getSample (0, reached - 1) / reference < lowest)
+            break;
+    }
+    return reached;
+}
+
+// A linear fade over floor(0.0015 x rate) x 512 samples is within 1 dB of full level from its
+// sample 10^(-1/20) x N on.
+int outputFadeWithinOneDb()
+{
+    const int fadeSamples = (int) (0.0015 * rate) * rampBlock;
+    return (int) std::ceil (std::pow (10.0, -1.0 / 20.0) * fadeSamples) - 1;
+}
+
 TEST (HostFadeTest, FadeInAfterAStateLoadLastsTheSameTimeAtEveryBlockSize)
 {
-    // A linear fade over floor(0.0015 x rate) x 512 samples is within 1 dB of full level from its
-    // sample 10^(-1/20) x N on.
-    const int fadeSamples = (int) (0.0015 * rate) * rampBlock;
-    const int expected = (int) std::ceil (std::pow (10.0, -1.0 / 20.0) * fadeSamples) - 1;
+    const int expected = outputFadeWithinOneDb();
 
     for (const int blockSize : { 32, 512, 4096, 8192 })
     {
@@ -76,17 +97,32 @@ TEST (HostFadeTest, FadeInAfterAStateLoadLastsTheSameTimeAtEveryBlockSize)
         loading.run (after);
         steady.run (b);
 
-        // The first sample from which the output stays within 1 dB of the steady level (where
-        // that level is large enough to tell).
-        const float lowest = std::pow (10.0f, -1.0f / 20.0f);
-        const float peak = b.getMagnitude (0, at, after.getNumSamples());
-        int reached = after.getNumSamples();
-        for (; reached > 0; --reached)
-        {
-            const float reference = b.getSample (0, at + reached - 1);
-            if (std::abs (reference) > 0.5f * peak && after.getSample (0, reached - 1) / reference < lowest)
-                break;
-        }
+        const juce::AudioBuffer<float> steadyAfter (b.getArrayOfWritePointers(), 2, at, after.getNumSamples());
+        const int reached = reachedWithinOneDb (after, steadyAfter);
+        EXPECT_NEAR (reached, expected, rampBlock) << blockSize << "-sample blocks: " << reached / rate << " s";
+    }
+}
+
+// Inserted in a host, with both effect slots off, the output used to stay low for seconds at large
+// blocks: the slots' own type fade after preparation counted its steps in blocks. Every fade the
+// path holds at defaults is shorter than the output fade-in, so that alone sets the time.
+TEST (HostFadeTest, AfterInsertionTheOutputReachesItsSteadyLevelInTheSameTimeAtEveryBlockSize)
+{
+    const int expected = outputFadeWithinOneDb();
+
+    for (const int blockSize : { 32, 512, 4096, 8192 })
+    {
+        // The steady copy has played for a while before the same stretch of the tone.
+        HostRig inserted (blockSize), steady (blockSize);
+        const int earlier = steady.length (2.0), stretch = inserted.length (1.5);
+        auto a = katest::Signals::make (2, stretch), b = katest::Signals::make (2, earlier + stretch);
+        katest::Signals::sine (a, 441.0, rate, 0.25f, earlier);
+        katest::Signals::sine (b, 441.0, rate, 0.25f);
+        inserted.run (a);
+        steady.run (b);
+
+        const juce::AudioBuffer<float> steadyStretch (b.getArrayOfWritePointers(), 2, earlier, stretch);
+        const int reached = reachedWithinOneDb (a, steadyStretch);
         EXPECT_NEAR (reached, expected, rampBlock) << blockSize << "-sample blocks: " << reached / rate << " s";
     }
 }

@@ -264,7 +264,8 @@ TEST_P (ReliabilityMatrixTest, EveryEffectPairStaysFiniteBoundedAndSilentWithout
             // halves), never a sound that sustains or builds itself.
             EXPECT_TRUE (runner.silenceEnd.peak == 0.0f || runner.silenceEnd.rms() < runner.silenceStart.rms())
                 << runner.silenceStart.rms() << " " << runner.silenceEnd.rms();
-            EXPECT_LE (runner.silenceEnd.peak, runner.silenceStart.peak);
+            // A long feedback tail held at the limiter's ceiling may tie there to a few millionths.
+            EXPECT_LE (runner.silenceEnd.peak, runner.silenceStart.peak + 1.0e-5f);
         }
     }
 }

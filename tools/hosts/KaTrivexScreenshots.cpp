@@ -7,6 +7,7 @@
 #include "KaTrivexWindowScale.h"
 #include "gui/editor/KatrivexAudioProcessorEditor.h"
 #include "gui/step/MultiSlider_MouseCover.h"
+#include "platform/KaJuceDialogPort.h"
 #include "processor/KatrivexAudioProcessor.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -95,7 +96,7 @@ public:
         auto area = window->getScreenBounds();
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c->isVisible() && (dynamic_cast<juce::CallOutBox*> (c) != nullptr || c->getName() == "menu"))
+            if (auto* c = desktop.getComponent (i); c->isVisible() && (dynamic_cast<juce::CallOutBox*> (c) != nullptr || dynamic_cast<juce::AlertWindow*> (c) != nullptr || c->getName() == "menu"))
                 area = area.getUnion (c->getScreenBounds());
         const auto physical = (area.toFloat() * desktop.getGlobalScaleFactor()).getSmallestIntegerContainer();
         const auto image = grabScreen (physical);
@@ -120,8 +121,12 @@ public:
             if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
                 box->dismiss();
         pump (300);
-        // The area the box covered comes back with the next full paint.
-        window->repaint();
+    }
+
+    void closeAlerts()
+    {
+        while (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+            modal->exitModalState (0);
         pump (300);
     }
 
@@ -246,6 +251,29 @@ void shootMainMenuAndPresetList (Shooter& s, const juce::File& presets)
     }
 }
 
+/** The "About" box and a warning box, as the editor shows them. */
+void shootAlerts (Shooter& s)
+{
+    auto* editor = s.editor();
+    if (editor == nullptr)
+        return;
+    editor->handleMenuResult (KatrivexAudioProcessorEditor::aboutId);
+    s.shoot ("about-box");
+    s.closeAlerts();
+
+    KaJuceDialogPort dialogs;
+    dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, "Preset could not be read: Broken.zip", editor);
+    s.shoot ("warning-box");
+    s.closeAlerts();
+}
+
+/** As in a Standalone app (where JUCE installs one), an X error is reported, not fatal: a bare
+    server without a window manager answers some of JUCE's window requests with errors. */
+int reportXError (Display*, XErrorEvent* event)
+{
+    std::cout << "note: X error " << (int) event->error_code << " on request " << (int) event->request_code << std::endl;
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -255,6 +283,7 @@ int main (int argc, char* argv[])
         std::cout << "usage: KaTrivexScreenshots <output folder>" << std::endl;
         return 2;
     }
+    XSetErrorHandler (reportXError);
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     folder.createDirectory();
 
@@ -278,6 +307,7 @@ int main (int argc, char* argv[])
             shootMainMenuAndPresetList (shooter, home.getChildFile ("presets"));
             shootColourSelector (shooter);
             shootWaveformPopup (shooter);
+            shootAlerts (shooter);
             shooter.close();
             failures += shooter.failures;
         }

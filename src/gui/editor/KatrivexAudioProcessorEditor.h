@@ -7,6 +7,7 @@
 #include "gui/lookandfeel/KaCLAF_TooltipLabel.h"
 #include "gui/lookandfeel/KaCLAF_Trivex_Main.h"
 #include "platform/KaJucePlatformPorts.h"
+#include "platform/KaXEventWaker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -149,6 +150,7 @@ public:
 private:
     juce::HashMap<juce::String, std::pair<int, int>> buttonActions{ 101 };
     juce::Value mpenvRequest;
+    KaXEventWaker xEventWaker{ *this };
 
     void copyPointTreesToProcessor();
     void storeWindowSize();

@@ -133,8 +133,14 @@ void KaTrivex_SelectorButtonBase::layoutRow (int margin, int buttonWidth, int ga
     const auto n = buttons.size();
     const auto innerWidth = juce::jmax (w - 2 * margin, 0);
     const auto innerHeight = juce::jmax (h - 2 * margin, 0);
-    // Centred; on a tight fit the pair may start left of the margin.
-    const auto x0 = margin + (int) ((float) (innerWidth - n * buttonWidth - (n - 1) * gap) * 0.5f);
+
+    // Centred; on a tight fit the row may start left of the margin, but it stays inside the
+    // panel (the proportions of some rows add up to more than the panel at some widths): the
+    // gap gives way first, then the row is kept from the left edge.
+    if (n > 1 && n * buttonWidth + (n - 1) * gap > w)
+        gap = juce::jmax (0, (w - n * buttonWidth) / (n - 1));
+    const auto rowWidth = n * buttonWidth + (n - 1) * gap;
+    const auto x0 = juce::jlimit (0, juce::jmax (0, w - rowWidth), margin + (int) ((float) (innerWidth - rowWidth) * 0.5f));
 
     for (int i = 0; i < n; ++i)
         buttonAreas.set (i, { x0 + i * (buttonWidth + gap), margin, buttonWidth, innerHeight });

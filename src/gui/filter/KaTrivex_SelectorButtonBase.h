@@ -54,7 +54,7 @@ protected:
     void setTooltips (const juce::StringArray& tooltips);
 
     /** Lays the buttons out in a centred row: inset `margin`, button width `buttonWidth`, `gap`
-        between them. */
+        between them, narrowed where the row would leave the panel. */
     void layoutRow (int margin, int buttonWidth, int gap);
 
     /** Whether a slider value equal to the current index lights its button again. */

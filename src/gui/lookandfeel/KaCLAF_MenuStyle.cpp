@@ -147,7 +147,9 @@ juce::Font KaCLAF_MenuStyle::comboBoxFont (const juce::ComboBox& box) const
 void KaCLAF_MenuStyle::positionComboBoxText (juce::LookAndFeel& laf, juce::ComboBox& box, juce::Label& label) const
 {
     const auto w = box.getWidth(), h = box.getHeight();
-    label.setBounds (1, 2, w - juce::roundToInt (comboFreeRight * (float) w), h - juce::roundToInt (0.03f * (float) h));
+    const auto labelHeight = h - juce::roundToInt (0.03f * (float) h);
+    // Two pixels down, but never past the box's bottom, which would cut the text of a small box.
+    label.setBounds (1, juce::jlimit (0, 2, h - labelHeight), w - juce::roundToInt (comboFreeRight * (float) w), labelHeight);
     label.setFont (laf.getComboBoxFont (box));
     label.setJustificationType (juce::Justification::centredLeft);
     label.setMinimumHorizontalScale (0.1f);

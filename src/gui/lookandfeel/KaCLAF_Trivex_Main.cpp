@@ -83,16 +83,23 @@ juce::AlertWindow* KaCLAF_Trivex_Main::createAlertWindow (const juce::String& ti
 void KaCLAF_Trivex_Main::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
 {
     const auto W = (float) alert.getWidth(), H = (float) alert.getHeight();
+
+    // Without a compositor the window is opaque: the translucent layers go over the editor's
+    // background instead of over whatever the window's buffer held.
+    if (!juce::Desktop::canUseSemiTransparentWindows())
+        g.fillAll (juce::Colour (editorBackground));
     g.fillAll (juce::Colour (0xaa000000));
 
     auto iconSize = juce::jmin (alert.getHeight() + 20, 130);
     if (alert.containsAnyExtraComponents() || alert.getNumButtons() > 2)
         iconSize = juce::jmin (iconSize, textArea.getHeight() + 50);
 
-    const juce::Rectangle<int> iconRect (iconSize / -10, iconSize / -10, iconSize, iconSize);
+    // Wholly inside the 2-pixel outline, with a gap as wide.
+    iconSize = juce::jmin (iconSize, alert.getHeight() - 2 * iconInset, alert.getWidth() - 2 * iconInset);
+    const juce::Rectangle<int> iconRect (iconInset, iconInset, iconSize, iconSize);
     auto iconSpace = 0;
 
-    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon && iconSize > 0)
     {
         juce::Path icon;
         juce::uint32 colour;

@@ -36,8 +36,14 @@ public:
                                           int numButtons,
                                           juce::Component* associatedComponent) override;
 
-    /** Translucent black window, cut-out icon, text, 2-pixel outline and a diagonal sheen. */
+    /** Translucent black window (over the editor's background where windows cannot be
+        translucent), cut-out icon inside the box, text, 2-pixel outline and a diagonal sheen. */
     void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
+
+    /** The editor's own background, under an alert box that cannot be translucent. */
+    static constexpr juce::uint32 editorBackground = 0xff000000;
+    /** Distance of the alert icon from the box's edges. */
+    static constexpr int iconInset = 4;
 
     /** Appears on the taskbar, with a drop shadow. */
     int getAlertBoxWindowFlags() override;

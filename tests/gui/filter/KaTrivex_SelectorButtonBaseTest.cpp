@@ -292,6 +292,9 @@ TEST (KaTrivex_SelectorButtons, LayoutsAsDesigned)
         // bw = trunc(0.47 x 100) = 47, g = trunc(0.05 x 98) = 4, x0 = 1 + trunc(0) = 1.
         { "KaTrivex_Dual_FilterRoutingButton", 100, 30, { R (1, 1, 47, 28), R (52, 1, 47, 28) } },
         { "KaTrivex_FilterMode_Reso_ModeButton", 200, 30, { R (4, 4, 61, 22), R (70, 4, 61, 22), R (136, 4, 61, 22) } },
+        // 2 x trunc(0.475 x 200) + trunc(0.06 x 196) = 190 + 11 is one more than the panel: the
+        // gap gives way to 10 and the pair starts at the left edge instead of at -1.
+        { "KaTrivex_SVF_FilterTypeButton", 200, 30, { R (0, 2, 95, 26), R (105, 2, 95, 26) } },
     };
 
     for (const auto& c : cases)
@@ -305,6 +308,28 @@ TEST (KaTrivex_SelectorButtons, LayoutsAsDesigned)
         for (int i = 0; i < selector->getNumButtons(); ++i)
             EXPECT_EQ (selector->getButton (i).getBounds(), c.buttons[(size_t) i]) << i;
         EXPECT_TRUE (selector->getCtrlSlider().getBounds().isEmpty()) << "the hidden slider gets no bounds";
+    }
+}
+
+TEST (KaTrivex_SelectorButtons, EveryRowStaysInsideItsPanelAtAnyWidth)
+{
+    for (const auto& kind : kinds())
+    {
+        if (juce::String (kind.name) == "KaTrivex_FilterModeButton")
+            continue; // a column, laid out from its height
+
+        auto selector = kind.make();
+        for (int w = 10; w <= 500; ++w)
+        {
+            selector->setSize (w, 24);
+            for (int i = 0; i < selector->getNumButtons(); ++i)
+            {
+                const auto b = selector->getButton (i).getBounds();
+                ASSERT_TRUE (selector->getLocalBounds().contains (b)) << kind.name << " " << w << " wide: button " << i << " at " << b.toString();
+                if (i > 0)
+                    ASSERT_FALSE (selector->getButton (i - 1).getBounds().intersects (b)) << kind.name << " " << w << " wide: buttons " << i - 1 << " and " << i << " overlap";
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/KaCLAF_Trivex_FlatMenu.h"
 #include "gui/lookandfeel/KaCLAF_Trivex_Main.h"
+#include "gui/lookandfeel/KaModule_CLAF_FlatMenu.h"
 #include "support/GuiRender.h"
 #include "support/RecordingContext.h"
 
@@ -182,7 +183,7 @@ TYPED_TEST (MenuLookAndFeelTest, ComboBoxAt200By24)
 
     auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
     ASSERT_NE (label, nullptr);
-    EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (1, 2, Expected<TypeParam>::comboLabelWidth, 23));
+    EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (1, 1, Expected<TypeParam>::comboLabelWidth, 23)) << "23 high, moved up from 2 to stay inside the box";
     EXPECT_FLOAT_EQ (label->getFont().getHeight(), Expected<TypeParam>::comboFont);
     EXPECT_EQ (label->getFont().getTypefaceName(), "Bold");
     EXPECT_EQ (label->getJustificationType(), juce::Justification::centredLeft);
@@ -263,4 +264,27 @@ TEST (KaCLAF_Trivex_FlatMenu, DropDownItemsOfATwentyHighComboBox)
     const auto rec = recordItem (laf, { 0, 0, 150, 19 }, false, true, false);
     ASSERT_EQ (rec.texts.size(), 1u);
     EXPECT_FLOAT_EQ (rec.texts[0].font.getHeight(), 14.0f); // (int) (19 * 0.75), below 17 / 1.2
+}
+
+// A small box (the step editors' speed box at the smallest window) cut the bottom of its text
+// when the label reached past it.
+TEST (MenuLookAndFeels, ComboBoxLabelStaysInsideTheBoxAtEveryHeight)
+{
+    KaCLAF_Trivex_Main main;
+    KaCLAF_Trivex_FlatMenu flat;
+    KaModule_CLAF_FlatMenu module;
+    for (auto* laf : std::initializer_list<juce::LookAndFeel*>{ &main, &flat, &module })
+    {
+        juce::ComboBox box;
+        box.setLookAndFeel (laf);
+        auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+        ASSERT_NE (label, nullptr);
+        for (int h = 4; h <= 80; ++h)
+        {
+            box.setBounds (0, 0, 60, h);
+            EXPECT_TRUE (box.getLocalBounds().contains (label->getBounds())) << typeid (*laf).name() << ": a box " << h << " high has its label at " << label->getBounds().toString();
+            EXPECT_EQ (label->getHeight(), h - juce::roundToInt (0.03f * (float) h)) << "the drop-down's item height stays";
+        }
+        box.setLookAndFeel (nullptr);
+    }
 }

@@ -175,10 +175,14 @@ TEST_F (MainFixture, AlertBoxLayersAndIconSizes)
         juce::Colour iconColour;
     };
     const Case cases[]{
-        { 100, 2, 40, juce::MessageBoxIconType::InfoIcon, { -12, -12, 120, 120 }, juce::Colour (0x605555ff) },
-        { 150, 3, 30, juce::MessageBoxIconType::QuestionIcon, { -8, -8, 80, 80 }, juce::Colour (0x40b69900) },
-        { 200, 2, 40, juce::MessageBoxIconType::InfoIcon, { -13, -13, 130, 130 }, juce::Colour (0x605555ff) },
+        // 120 by the height rule, then what fits inside the box: 100 - 2 x 4.
+        { 100, 2, 40, juce::MessageBoxIconType::InfoIcon, { 4, 4, 92, 92 }, juce::Colour (0x605555ff) },
+        { 150, 3, 30, juce::MessageBoxIconType::QuestionIcon, { 4, 4, 80, 80 }, juce::Colour (0x40b69900) },
+        { 200, 2, 40, juce::MessageBoxIconType::InfoIcon, { 4, 4, 130, 130 }, juce::Colour (0x605555ff) },
     };
+    // Where windows cannot be translucent (no compositor, or no display) the editor's background
+    // goes first.
+    const size_t first = juce::Desktop::canUseSemiTransparentWindows() ? 0 : 1;
     for (const auto& c : cases)
     {
         std::unique_ptr<juce::AlertWindow> w (laf.createAlertWindow ("Title", "Message", "A", "B", "C", c.icon, c.buttons, nullptr));
@@ -191,11 +195,13 @@ TEST_F (MainFixture, AlertBoxLayersAndIconSizes)
 
         const auto rec = katest::recordCall (300, c.height, [&] (juce::Graphics& g)
                                              { laf.drawAlertBox (g, *w, textArea, layout); });
-        ASSERT_GE (rec.fills.size(), 4u);
-        EXPECT_EQ (rec.fills.front().colour(), juce::Colour (0xaa000000)) << "background, whatever the window sets";
-        EXPECT_EQ (rec.fills[1].colour(), c.iconColour);
-        EXPECT_TRUE (rec.fills[1].evenOdd) << "the character is cut out";
-        EXPECT_EQ (rec.fills[1].bounds, c.iconRect) << c.height;
+        ASSERT_GE (rec.fills.size(), 4u + first);
+        if (first == 1)
+            EXPECT_EQ (rec.fills.front().colour(), juce::Colour (0xff000000));
+        EXPECT_EQ (rec.fills[first].colour(), juce::Colour (0xaa000000)) << "background, whatever the window sets";
+        EXPECT_EQ (rec.fills[first + 1].colour(), c.iconColour);
+        EXPECT_TRUE (rec.fills[first + 1].evenOdd) << "the character is cut out";
+        EXPECT_EQ (rec.fills[first + 1].bounds, c.iconRect) << c.height;
 
         const auto& outline = rec.fills[rec.fills.size() - 2];
         EXPECT_EQ (outline.colour(), juce::Colour (0x80ffffff));
@@ -218,10 +224,51 @@ TEST_F (MainFixture, AlertBoxWithoutIconStartsTextAtTheTextArea)
     auto layout = plainLayout ("Message", 200.0f);
     const auto rec = katest::recordCall (300, 100, [&] (juce::Graphics& g)
                                          { laf.drawAlertBox (g, *w, { 20, 20, 260, 40 }, layout); });
-    ASSERT_EQ (rec.fills.size(), 3u) << "background, outline, sheen";
+    ASSERT_EQ (rec.fills.size(), juce::Desktop::canUseSemiTransparentWindows() ? 3u : 4u) << "(editor background,) background, outline, sheen";
     EXPECT_EQ (rec.fills.back().colour(), juce::Colour (0x17ffffff));
     ASSERT_FALSE (rec.texts.empty());
     EXPECT_NEAR (rec.texts[0].firstGlyph.x, 20.0f, 1.0f);
+}
+
+TEST_F (MainFixture, AlertBoxWithoutTranslucentWindowsIsOpaqueWithItsIconInside)
+{
+    if (juce::Desktop::canUseSemiTransparentWindows())
+        GTEST_SKIP() << "a compositor shows the box translucent";
+
+    const katest::ScopedDefaultLookAndFeel embedded;
+    const int W = 350, H = 110, margin = 40;
+    juce::TextLayout noText;
+    const auto boxWith = [&] (juce::MessageBoxIconType icon, float scale)
+    {
+        std::unique_ptr<juce::AlertWindow> w (laf.createAlertWindow ("T", "M", "OK", {}, {}, icon, 1, nullptr));
+        w->setSize (W, H);
+        return katest::renderCall ((int) ((float) (W + 2 * margin) * scale), (int) ((float) (H + 2 * margin) * scale), [&] (juce::Graphics& g)
+                                   {
+                                       g.addTransform (juce::AffineTransform::scale (scale));
+                                       g.setOrigin (margin, margin);
+                                       g.reduceClipRegion (-margin, -margin, W + 2 * margin, H + 2 * margin);
+                                       laf.drawAlertBox (g, *w, { 10, 10, W - 20, H - 10 }, noText); });
+    };
+
+    const auto plain = boxWith (juce::MessageBoxIconType::NoIcon, 1.0f);
+    EXPECT_EQ (katest::pixelAt (plain, margin + W - 10, margin + H / 2), juce::Colour (0xff000000)) << "0xaa000000 over the editor's black";
+    EXPECT_EQ (katest::pixelAt (plain, margin + 5, margin + H - 5), juce::Colour (0xff171717)) << "the sheen, 0x17ffffff over black";
+    EXPECT_EQ (katest::countOpaquePixels (plain, { margin, margin, W, H }, 254), W * H) << "no pixel of the box is translucent";
+
+    for (const auto icon : { juce::MessageBoxIconType::WarningIcon, juce::MessageBoxIconType::InfoIcon, juce::MessageBoxIconType::QuestionIcon })
+        for (const float scale : { 0.5f, 1.0f, 2.0f })
+        {
+            const auto withIcon = boxWith (icon, scale), without = boxWith (juce::MessageBoxIconType::NoIcon, scale);
+            juce::Rectangle<int> drawn;
+            for (int y = 0; y < withIcon.getHeight(); ++y)
+                for (int x = 0; x < withIcon.getWidth(); ++x)
+                    if (withIcon.getPixelAt (x, y) != without.getPixelAt (x, y))
+                        drawn = drawn.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : drawn.getUnion ({ x, y, 1, 1 });
+
+            const auto inside = (juce::Rectangle<float> ((float) margin + 2.0f, (float) margin + 2.0f, (float) W - 4.0f, (float) H - 4.0f) * scale).getSmallestIntegerContainer();
+            EXPECT_FALSE (drawn.isEmpty()) << (int) icon << " at " << scale;
+            EXPECT_TRUE (inside.contains (drawn)) << "icon " << (int) icon << " at scale " << scale << " covers " << drawn.toString() << ", the box inside its outline is " << inside.toString();
+        }
 }
 
 TEST_F (MainFixture, TooltipBoundsSitBesideTheMouseInsideTheParent)

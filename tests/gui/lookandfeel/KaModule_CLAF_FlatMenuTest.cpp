@@ -149,7 +149,7 @@ TYPED_TEST (ModuleMenuTest, ComboBoxAt100By20)
 
     auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
     ASSERT_NE (label, nullptr);
-    EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (1, 2, 80, 19));
+    EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (1, 1, 80, 19)) << "19 high, moved up from 2 to stay inside the box";
     EXPECT_EQ (label->getFont().getTypefaceName(), "Bold");
     EXPECT_TRUE (label->getFont().isBold());
     EXPECT_FLOAT_EQ (label->getFont().getHeight(), KaCLAF_Base::fontHeightForPoints ("Bold", 13.0f)) << "roundToInt (12.6) as an em height";
