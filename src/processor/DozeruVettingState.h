@@ -44,7 +44,9 @@ public:
     float windowScale = 1.0f;
     bool resizeRightCorner = true;
     juce::Value baseColour{ juce::var ("ff59bed2") };
-    juce::Value presetName{ juce::var ("Preset") };
+    /** The preset name of a new instance, also the name of the plug-in's one program. */
+    static constexpr const char* initialPresetName = "Preset";
+    juce::Value presetName{ juce::var (initialPresetName) };
     juce::String lastPresetFolder;
     juce::String presetSaveFolder;
     juce::String stateRootTag{ "KATRIVEX" };

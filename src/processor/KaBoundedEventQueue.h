@@ -53,10 +53,23 @@ public:
         }
     }
 
+    /** Any thread: a mark after every event pushed so far (and any push under way), for `popBefore`. */
+    [[nodiscard]] std::size_t mark() const noexcept { return enqueuePosition.load (std::memory_order_acquire); }
+
+    /** The consumer thread only: true while an event is waiting or being pushed. */
+    [[nodiscard]] bool holdsEvents() const noexcept { return mark() != dequeuePosition.load (std::memory_order_relaxed); }
+
     /** The consumer thread only. False when no complete event is waiting. */
-    bool pop (Event& event) noexcept
+    bool pop (Event& event) noexcept { return popBefore (dequeuePosition.load (std::memory_order_relaxed) + Capacity, event); }
+
+    /** The consumer thread only: `pop`, but only events pushed before `end` was taken with `mark`, so
+        a consumer that takes what producers keep adding still comes to an end. */
+    bool popBefore (std::size_t end, Event& event) noexcept
     {
         const auto position = dequeuePosition.load (std::memory_order_relaxed);
+        if ((std::intptr_t) (end - position) <= 0)
+            return false;
+
         auto& cell = cells[position & mask];
         const auto sequence = cell.sequence.load (std::memory_order_acquire);
 

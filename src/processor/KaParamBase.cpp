@@ -186,34 +186,65 @@ void KaParamBase::writeXoverSwitch (const juce::String& paramId, float value)
 
 void KaParamBase::handleXoverSolo (int band, bool on)
 {
-    if (!juce::isPositiveAndBelow (band, 3))
-        return;
-
-    const auto& solo = [this] (int b) -> const juce::String&
-    { return xoverIds[(size_t) b]; };
-    const auto& mute = [this] (int b) -> const juce::String&
-    { return xoverIds[(size_t) b + 3]; };
-
-    if (on)
-    {
-        writeXoverSwitch (mute (band), 0.0f);
-        for (int other = 0; other < 3; ++other)
-            if (other != band)
-                writeXoverSwitch (solo (other), 0.0f);
-        for (int other = 0; other < 3; ++other)
-            if (other != band)
-                writeXoverSwitch (mute (other), 1.0f);
-    }
-    else
-    {
-        for (int other = 0; other < 3; ++other)
-            if (other != band)
-                writeXoverSwitch (mute (other), 0.0f);
-    }
+    if (juce::isPositiveAndBelow (band, 3))
+        runXoverInterlock (band, on);
 }
 
 void KaParamBase::handleXoverMute (int band, bool on)
 {
-    if (juce::isPositiveAndBelow (band, 3) && on)
-        writeXoverSwitch (xoverIds[(size_t) band], 0.0f);
+    if (juce::isPositiveAndBelow (band, 3))
+        runXoverInterlock (band + 3, on);
+}
+
+void KaParamBase::planXoverWrites (std::array<float, 6>& values, int switchIndex, bool on, XoverWrites& writes)
+{
+    // A write that changes a switch runs its own rule before the next write, as the parameter's
+    // listener call would.
+    const auto write = [&] (int index, float value)
+    {
+        if (values[(size_t) index] == value || writes.count == (int) writes.index.size())
+            return;
+        values[(size_t) index] = value;
+        writes.index[(size_t) writes.count] = index;
+        writes.value[(size_t) writes.count++] = value;
+        planXoverWrites (values, index, value > 0.0f, writes);
+    };
+
+    const int band = switchIndex % 3;
+    if (switchIndex >= 3)
+    {
+        if (on)
+            write (band, 0.0f);
+        return;
+    }
+
+    if (on)
+        write (band + 3, 0.0f);
+    for (int other = 0; other < 3 && on; ++other)
+        if (other != band)
+            write (other, 0.0f);
+    for (int other = 0; other < 3; ++other)
+        if (other != band)
+            write (other + 3, on ? 1.0f : 0.0f);
+}
+
+void KaParamBase::runXoverInterlock (int switchIndex, bool on)
+{
+    // The writes are worked out on a copy of the switches first, the changes they cause in turn
+    // included, and then made with the interlock held off. Writing a switch from inside another
+    // switch's listener call, while a host thread writes it, would take the switch's two locks in
+    // the order opposite to the host thread's; this way no write happens inside the listener call
+    // of a switch that is written.
+    std::array<float, 6> values{};
+    for (size_t i = 0; i < values.size(); ++i)
+        if (const auto* param = parameterState->getParameter (xoverIds[i]))
+            values[i] = param->getValue();
+    values[(size_t) switchIndex] = on ? 1.0f : 0.0f;
+
+    XoverWrites writes;
+    planXoverWrites (values, switchIndex, on, writes);
+
+    const juce::ScopedValueSetter<bool> writing (xoverInterlockWriting, true);
+    for (int w = 0; w < writes.count; ++w)
+        writeXoverSwitch (xoverIds[(size_t) writes.index[(size_t) w]], writes.value[(size_t) w]);
 }

@@ -42,6 +42,10 @@ public:
     void handleXoverSolo (int band, bool on);
     void handleXoverMute (int band, bool on);
 
+    /** Set while the interlock writes the switches: their changes come back through `parameterChanged`
+        and need no interlock of their own, which it has already worked out. Message thread. */
+    bool xoverInterlockWriting = false;
+
     /** Makes the randomiser's draws repeatable. */
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
 
@@ -83,6 +87,19 @@ private:
     /** Sets a crossover switch and tells every listener of it, the editor's switches and the host
         included, so that both show what the interlock did. */
     void writeXoverSwitch (const juce::String& paramId, float value);
+
+    /** The switch writes of the interlock, in order: at most one per switch and rule, seven at most. */
+    struct XoverWrites
+    {
+        std::array<int, 16> index{};
+        std::array<float, 16> value{};
+        int count = 0;
+    };
+
+    /** The writes that a change of switch 0..5 (solo low, mid, high, mute low, mid, high) leads to,
+        worked out on `values`, which end as the switches would. */
+    static void planXoverWrites (std::array<float, 6>& values, int switchIndex, bool on, XoverWrites& writes);
+    void runXoverInterlock (int switchIndex, bool on);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaParamBase)
 };

@@ -451,6 +451,9 @@ void KatrivexAudioProcessor::applyStateXml (const juce::XmlElement& document, bo
         if (onMessageThread)
             replaySwitchEvents();
 
+        // The switches are put back as the document holds them, whatever the interlock would
+        // make of them one at a time: the project sounds as it was saved.
+        restoringThread = juce::Thread::getCurrentThreadId();
         stateLoading = true;
         engine->fxResetPending = true;
         engine->startOutputFadeIn();
@@ -481,6 +484,7 @@ void KatrivexAudioProcessor::applyStateXml (const juce::XmlElement& document, bo
 
         ignoreLocksOnLoad = false;
         stateLoading = false;
+        restoringThread = nullptr;
     }
 
     if (!onMessageThread)
@@ -600,6 +604,9 @@ void KatrivexAudioProcessor::parameterChanged (const juce::String& paramId, floa
 
 void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
 {
+    if (juce::Thread::getCurrentThreadId() == restoringThread.load (std::memory_order_acquire))
+        return;
+
     // The interlock writes other switches, whose listeners take the parameters' locks; running it
     // only on the message thread keeps two threads from taking those locks in opposite orders.
     if (!isMessageThread())
@@ -608,10 +615,16 @@ void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
         return;
     }
 
-    // Earlier changes from other threads first; they may move this switch back to an older value,
-    // so this newest change is then made again.
-    replaySwitchEvents();
-    replaySwitchChange (switchIndex, on);
+    if (xoverInterlockWriting)
+        return;
+
+    // Earlier changes from other threads come first, so this one waits behind them for the poll.
+    // Replaying them here, inside this switch's listener call, could make the interlock write this
+    // switch while a host thread writes it, each thread holding one of the switch's two locks.
+    if (!replayingSwitchEvents && (switchEvents.holdsEvents() || switchEventsLost.load (std::memory_order_acquire)))
+        queueSwitchEvent (switchIndex, on);
+    else
+        runInterlock (switchIndex, on);
 }
 
 void KatrivexAudioProcessor::runInterlock (int switchIndex, bool on)
@@ -626,7 +639,7 @@ void KatrivexAudioProcessor::replaySwitchChange (int switchIndex, bool on)
 {
     // The switch takes the value it had then (a replayed older change may have moved it since) and
     // the interlock follows, as if the change were made now: a changed value reaches the interlock
-    // through `parameterChanged`, like every interlock write; an unchanged one directly. The move is
+    // through `parameterChanged`, an unchanged one directly. The move is
     // announced to the host and the editor later, from the deferred work: announcing it here, inside
     // another parameter's listener call, would take the parameters' locks in the order opposite to a
     // host thread's.
@@ -654,15 +667,18 @@ void KatrivexAudioProcessor::queueSwitchEvent (int switchIndex, bool on) noexcep
 
 void KatrivexAudioProcessor::replaySwitchEvents()
 {
-    // The interlock's own writes come back through `parameterChanged`; they run at once.
     if (replayingSwitchEvents)
         return;
     const juce::ScopedValueSetter<bool> replaying (replayingSwitchEvents, true);
 
     const bool lost = switchEventsLost.load (std::memory_order_acquire);
 
+    // Only the changes queued before the replay began: those that other threads (or the replay's
+    // own writes, on a thread that is not the message thread) queue meanwhile wait for the next
+    // poll, so a host that never stops writing cannot hold the replay.
+    const auto end = switchEvents.mark();
     SwitchEvent event;
-    while (switchEvents.pop (event))
+    while (switchEvents.popBefore (end, event))
         replaySwitchChange (event.index, event.on);
 
     if (!lost)

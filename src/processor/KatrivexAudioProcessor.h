@@ -59,7 +59,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** The initial preset name for every index: hosts list the one program (an LV2 bundle's preset) by it. */
+    const juce::String getProgramName (int) override { return initialPresetName; }
     void changeProgramName (int, const juce::String&) override {}
 
     /** Any thread: the document is written on the message thread, so it never shows half a restore. */
@@ -207,10 +208,11 @@ private:
 
     //==============================================================================
     // Crossover interlock. Off the message thread a switch change is queued as (switch, value); the
-    // message thread replays the queue in order (the switch gets that value again, then the
-    // interlock runs) before any change of its own. Changes that find the queue full are kept as the
-    // last value and order of each switch and replayed as such, followed by a re-evaluation of the
-    // current switches.
+    // message thread's poll replays the queue in order (the switch gets that value again, then the
+    // interlock runs), and a change of its own made while older ones wait is queued behind them.
+    // Changes that find the queue full are kept as the last value and order of each switch and
+    // replayed as such, followed by a re-evaluation of the current switches. A state restore puts the
+    // switches back as its document holds them: the interlock answers changes, not a stored set.
     struct SwitchEvent
     {
         int index = 0;
@@ -223,6 +225,7 @@ private:
     std::array<std::atomic<juce::uint32>, 6> lostSwitchOrder{};
     std::array<std::atomic<bool>, 6> lostSwitchValue{};
     bool replayingSwitchEvents = false;
+    std::atomic<juce::Thread::ThreadID> restoringThread{ nullptr };
     void handleXoverSwitch (int switchIndex, bool on);
     void queueSwitchEvent (int switchIndex, bool on) noexcept;
     void replaySwitchEvents();

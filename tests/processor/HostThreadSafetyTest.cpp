@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <thread>
 #include <unistd.h>
 
@@ -432,6 +433,102 @@ TEST (HostThreadSafety, StateSavedDuringRestoresIsNeverHalfApplied)
     EXPECT_EQ (mixed.load(), 0) << "of " << saved.load() << " saved states";
 }
 
+// A host restores a state on the message thread while its automation thread keeps writing the
+// crossover switches and other parameters, with the editor open. Each restore takes in the switch
+// changes queued before it began; those queued meanwhile wait for the next poll, so a host that
+// never stops cannot keep a restore going.
+TEST (HostThreadSafety, RestoresFinishWhileAHostThreadKeepsWritingTheSwitches)
+{
+    const auto document = makeDocument (26, "Restored");
+    katest::TestProcessor fixture;
+    auto& p = fixture.processor;
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    katest::TestProcessor::pumpMessages (150);
+
+    const int numRestores = 100;
+    const double boundMs = sanitized ? 4000.0 : 500.0;
+    const auto nowMs = []
+    { return juce::Time::getMillisecondCounterHiRes(); };
+
+    std::atomic<bool> stop{ false };
+    std::atomic<double> restoreStartedMs{ 0.0 }; // 0 while no restore runs
+    std::atomic<int> hostRounds{ 0 };
+    std::thread host ([&]
+                      {
+        const auto params = p.getParameters();
+        juce::Random random (27);
+        juce::MidiBuffer midi;
+        auto buffer = katest::Signals::make (2, 256);
+        for (int round = 0; !stop.load(); ++round)
+        {
+            for (const auto& id : p.xoverIds)
+                p.parameterState->getParameter (id)->setValueNotifyingHost (random.nextBool() ? 1.0f : 0.0f);
+            for (int k = 0; k < 8; ++k)
+                if (const int i = random.nextInt (numParams); i != inLockIndex && i != outLockIndex)
+                    params[i]->setValueNotifyingHost (random.nextFloat());
+            if (round % 8 == 0)
+            {
+                katest::Signals::noise (buffer, 0.5f, round);
+                p.processBlock (buffer, midi);
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+            }
+            ++hostRounds;
+
+            // A restore that never ends would hold the test forever: far past the bound the host
+            // lets go, and the time measured fails the test.
+            const double started = restoreStartedMs.load();
+            if (started > 0.0 && nowMs() - started > 20.0 * boundMs)
+                break;
+        } });
+
+    double longestMs = 0.0, totalMs = 0.0;
+    int restores = 0;
+    for (; restores < numRestores; ++restores)
+    {
+        const double start = nowMs();
+        restoreStartedMs = start;
+        restore (p, document.state);
+        restoreStartedMs = 0.0;
+        const double took = nowMs() - start;
+        longestMs = juce::jmax (longestMs, took);
+        totalMs += took;
+        if (took > 20.0 * boundMs)
+            break;
+        katest::TestProcessor::pumpMessages (3); // the poll replays what the host queued meanwhile
+    }
+    stop = true;
+    host.join();
+
+    std::cout << "[ restores  ] " << restores << " restores while the host wrote " << hostRounds.load()
+              << " rounds: longest " << longestMs << " ms, mean " << totalMs / juce::jmax (1, restores) << " ms" << std::endl;
+    EXPECT_EQ (restores, numRestores);
+    EXPECT_LT (longestMs, boundMs);
+    EXPECT_GT (hostRounds.load(), numRestores) << "the host kept writing throughout";
+
+    // The processor keeps working: the host's last changes settle, a restore sets every value, the
+    // interlock answers the next change and audio runs.
+    katest::TestProcessor::pumpMessages (60);
+    restore (p, document.state);
+    EXPECT_EQ (document.countDiffering (p), 0);
+    p.parameterState->getParameter ("xover_high_solo")->setValueNotifyingHost (1.0f);
+    EXPECT_EQ (p.parameterState->getParameter ("xover_high_mute")->getValue(), 0.0f);
+    EXPECT_EQ (p.parameterState->getParameter ("xover_low_mute")->getValue(), 1.0f);
+    EXPECT_EQ (p.parameterState->getParameter ("xover_mid_mute")->getValue(), 1.0f);
+    juce::MidiBuffer midi;
+    auto buffer = katest::Signals::make (2, 256);
+    bool finite = true;
+    for (int b = 0; b < 20; ++b)
+    {
+        katest::Signals::noise (buffer, 0.5f, b);
+        p.processBlock (buffer, midi);
+        finite = finite && std::isfinite (buffer.getMagnitude (0, 256)) && buffer.getMagnitude (0, 256) <= 24.0f;
+    }
+    EXPECT_TRUE (finite);
+    editor.reset();
+}
+
 //==============================================================================
 // Crossover interlock: switch changes from a host thread are replayed in order.
 class HostThreadSwitches : public testing::Test
@@ -548,6 +645,39 @@ TEST_F (HostThreadSwitches, AnOverflowingBurstReEvaluatesTheSwitches)
     katest::TestProcessor::pumpMessages (60);
     EXPECT_TRUE (consistent());
     EXPECT_EQ (solo (2).getValue(), 1.0f) << "the last solo switched on stays on";
+}
+
+// The user clicks the switches while the host's automation keeps writing them: the host's queued
+// changes are replayed by the poll, never inside the click's own listener call, where the interlock
+// could write a switch the host thread is writing, each thread holding one of its two locks.
+TEST_F (HostThreadSwitches, ClicksWhileTheHostKeepsWritingTheSwitchesNeverDeadlock)
+{
+    std::atomic<bool> stop{ false };
+    std::thread host ([&]
+                      {
+        juce::Random random (28);
+        for (int round = 0; !stop.load(); ++round)
+        {
+            auto& param = random.nextBool() ? solo (random.nextInt (3)) : mute (random.nextInt (3));
+            param.setValueNotifyingHost (random.nextBool() ? 1.0f : 0.0f);
+        } });
+
+    juce::Random random (29);
+    for (int click = 0; click < (sanitized ? 2000 : 20000); ++click)
+    {
+        auto& param = random.nextBool() ? solo (random.nextInt (3)) : mute (random.nextInt (3));
+        param.setValueNotifyingHost (param.getValue() > 0.5f ? 0.0f : 1.0f);
+        if (click % 50 == 0)
+            katest::TestProcessor::pumpMessages (1);
+    }
+    stop = true;
+    host.join();
+
+    // Once the host is quiet, the poll settles the switches by the rules.
+    katest::TestProcessor::pumpMessages (60);
+    solo (2).setValueNotifyingHost (0.0f);
+    solo (2).setValueNotifyingHost (1.0f);
+    EXPECT_EQ (switches(), (std::array<int, 6>{ 0, 0, 1, 1, 1, 0 }));
 }
 
 TEST_F (HostThreadSwitches, TheHostAndTheEditorHearEveryValueTheReplayLeaves)

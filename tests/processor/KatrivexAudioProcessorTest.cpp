@@ -67,7 +67,7 @@ TEST_F (KatrivexAudioProcessorTest, ConstructionState)
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getProgramName (0), "Preset") << "hosts list the one program by the initial preset name";
     processor.setCurrentProgram (3);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 }

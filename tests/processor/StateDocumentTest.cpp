@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 class StateDocumentTest : public testing::Test
@@ -237,5 +239,113 @@ TEST_F (StateDocumentTest, LoadingRestartsTheFadeAndMarksNothing)
     katest::TestProcessor::pumpMessages (400);
     EXPECT_EQ (q.presetName.toString(), "loaded") << "no asterisk from the load itself";
     EXPECT_TRUE (q.engine->fxResetPending.load());
+}
+
+//==============================================================================
+// The crossover switches. The interlock's rules govern changes; a restore puts back the set the
+// document holds, so a project sounds as it was saved, whatever order the switches arrive in.
+class StateSwitchesTest : public StateDocumentTest
+{
+protected:
+    /** solo low, mid, high, then mute low, mid, high: 0 or 1 each. */
+    using Switches = std::array<int, 6>;
+
+    static Switches switchesOf (KatrivexAudioProcessor& p)
+    {
+        Switches s{};
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = normalised (p, p.xoverIds[i]) > 0.5f ? 1 : 0;
+        return s;
+    }
+
+    static void restore (KatrivexAudioProcessor& p, const juce::MemoryBlock& state)
+    {
+        p.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    enum class Made
+    {
+        onMessageThread,        // the interlock ran on each change at once
+        onHostThreadSettled,    // queued by the host, replayed by the message thread's poll
+        onHostThreadStillQueued // saved before the poll replayed the host's changes
+    };
+
+    /** The host state of an instance whose every parameter was set to a random value (locks off). */
+    static juce::MemoryBlock randomState (int seed, Made made)
+    {
+        katest::TestProcessor fixture;
+        auto& p = fixture.processor;
+        const auto setAll = [&p, seed]
+        {
+            juce::Random random (seed);
+            for (auto* param : p.getParameters())
+                param->setValueNotifyingHost (random.nextFloat());
+            p.getParameters()[589]->setValueNotifyingHost (0.0f); // in_lock
+            p.getParameters()[591]->setValueNotifyingHost (0.0f); // out_lock
+        };
+        if (made == Made::onMessageThread)
+            setAll();
+        else
+            std::thread (setAll).join();
+        if (made == Made::onHostThreadSettled)
+            katest::TestProcessor::pumpMessages (60);
+        return stateOf (p);
+    }
+};
+
+TEST_F (StateSwitchesTest, ARestoreSetsTheDocumentsSwitchesAndTheNextChangeRunsTheInterlock)
+{
+    // Sets the interlock would not leave; each restored into a fresh instance and once more into the same one.
+    const Switches cases[] = {
+        { 1, 0, 0, 1, 0, 0 }, // low soloed and muted
+        { 1, 1, 0, 0, 0, 0 }, // two solos, nothing muted
+        { 0, 1, 0, 1, 0, 0 }, // mid soloed, only low muted
+        { 1, 1, 1, 1, 1, 1 },
+        { 0, 0, 1, 0, 0, 1 }, // high soloed and muted
+    };
+    for (const auto& wanted : cases)
+    {
+        juce::XmlElement document ("KATRIVEX");
+        source.processor.writeStateXml (document);
+        for (size_t i = 0; i < wanted.size(); ++i)
+            document.setAttribute (source.processor.xoverIds[i], (double) wanted[i]);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (document, state);
+
+        katest::TestProcessor fresh;
+        auto& q = fresh.processor;
+        const auto caseText = "case " + juce::String (&wanted - cases);
+        restore (q, state);
+        EXPECT_EQ (switchesOf (q), wanted) << caseText;
+        restore (q, state);
+        EXPECT_EQ (switchesOf (q), wanted) << caseText << ", restored again";
+        EXPECT_EQ (stateOf (q), state) << caseText;
+
+        // A user's change after the restore keeps the rules as before.
+        setNormalised (q, "xover_mid_solo", 0.0f);
+        setNormalised (q, "xover_mid_solo", 1.0f);
+        EXPECT_EQ (switchesOf (q), (Switches{ 0, 1, 0, 1, 0, 1 })) << caseText;
+    }
+}
+
+TEST_F (StateSwitchesTest, RandomStatesComeBackUnchangedFromAFreshInstance)
+{
+    for (const auto made : { Made::onMessageThread, Made::onHostThreadSettled, Made::onHostThreadStillQueued })
+    {
+        for (int seed = 1; seed <= 20; ++seed)
+        {
+            const auto caseText = "seed " + juce::String (seed) + ", made " + juce::String ((int) made);
+            const auto state = randomState (seed, made);
+
+            katest::TestProcessor fresh;
+            auto& q = fresh.processor;
+            restore (q, state);
+            EXPECT_EQ (stateOf (q), state) << caseText;
+            restore (q, state);
+            restore (q, state);
+            katest::TestProcessor::pumpMessages (20); // nothing left for the poll to change either
+            EXPECT_EQ (stateOf (q), state) << caseText << ", restored twice more";
+        }
+    }
 }
 } // namespace

@@ -331,6 +331,171 @@ void checkDestroyAfterAutomation (Host& host)
     check (finite, "finite, bounded audio while automated from a host thread");
 }
 
+/** The plug-in's own parameters by table row, found by name (the VST3 wrapper adds a bypass of its own). */
+std::vector<juce::AudioProcessorParameter*> tableParameters (juce::AudioPluginInstance& instance)
+{
+    const ParamDefTable table;
+    std::map<juce::String, juce::AudioProcessorParameter*> byName;
+    for (auto* param : instance.getParameters())
+        byName[param->getName (1024)] = param;
+    std::vector<juce::AudioProcessorParameter*> params;
+    for (const auto& name : table.displayNames)
+        params.push_back (byName[name]);
+    return params;
+}
+
+/** The plug-in's own state document inside a host's state: JUCE's VST3 host wraps the component's
+    state in a document of its own; null where it cannot be read from here. */
+std::unique_ptr<juce::XmlElement> pluginDocument (const juce::MemoryBlock& hostState)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (xml != nullptr && xml->getChildByName ("IComponent") != nullptr)
+    {
+        juce::MemoryBlock component;
+        if (! component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()))
+            return {};
+        xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    }
+    return xml != nullptr && xml->hasTagName ("KATRIVEX") ? std::move (xml) : nullptr;
+}
+
+/** The rows of the six crossover switches: solo low, mid, high, then mute low, mid, high. */
+constexpr int xoverSwitchRows[] = { 65, 83, 101, 64, 82, 100 };
+
+// The host opens the editor, its automation thread keeps writing the crossover switches and other
+// parameters, and its message thread restores a state again and again: every restore returns
+// within the bound, and the instance works afterwards.
+void checkRestoresWhileTheHostWrites (Host& host)
+{
+    const auto state = makeRandomState (host, 11);
+    auto instance = host.create (48000.0, 256);
+    if (instance == nullptr || state.isEmpty())
+        return;
+    instance->prepareToPlay (48000.0, 256);
+    const auto params = tableParameters (*instance);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    juce::DocumentWindow window ("KA-Trivex", juce::Colours::black, 0);
+    if (editor != nullptr)
+    {
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+    const int numRestores = 100;
+    const double boundMs = 1000.0;
+    std::atomic<bool> stop{ false };
+    std::atomic<double> restoreStartedMs{ 0.0 };
+    bool finite = true;
+    std::thread automation ([&]
+                            {
+        juce::Random random (12);
+        while (! stop.load())
+        {
+            for (const int row : xoverSwitchRows)
+                if (auto* param = params[(size_t) row])
+                    param->setValueNotifyingHost (random.nextBool() ? 1.0f : 0.0f);
+            for (int k = 0; k < 8; ++k)
+                if (const int row = random.nextInt (ParamDefTable::numParams); row != 589 && row != 591 && params[(size_t) row] != nullptr) // not the locks
+                    params[(size_t) row]->setValueNotifyingHost (random.nextFloat());
+            finite = runAudio (*instance, 48000.0, 256, 1) && finite; // an LV2 host hands the changes over with the block
+            std::this_thread::sleep_for (std::chrono::microseconds (500)); // blocks ten times faster than real time
+
+            // A restore that never ends: the host lets go far past the bound, and the time fails the check.
+            const double started = restoreStartedMs.load();
+            if (started > 0.0 && juce::Time::getMillisecondCounterHiRes() - started > 20.0 * boundMs)
+                break;
+        } });
+
+    double longestMs = 0.0;
+    int restores = 0;
+    for (; restores < numRestores && longestMs < 20.0 * boundMs; ++restores)
+    {
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        restoreStartedMs = start;
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+        restoreStartedMs = 0.0;
+        longestMs = juce::jmax (longestMs, juce::Time::getMillisecondCounterHiRes() - start);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (3);
+    }
+    stop = true;
+    automation.join();
+    std::cout << restores << " restores while the host wrote: the longest took " << longestMs << " ms" << std::endl;
+    check (restores == numRestores && longestMs < boundMs,
+           juce::String (restores) + " restores while the host wrote, the longest " + juce::String (longestMs) + " ms");
+    check (finite, "finite, bounded audio while the host wrote");
+
+    // Still working: a restore once the host is quiet gives back the state, and audio runs.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    check (runAudio (*instance, 48000.0, 256, 20), "finite, bounded audio after the restores");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    juce::MemoryBlock again;
+    instance->getStateInformation (again);
+    check (again == state, "a restore after the host stopped gives back the state");
+
+    window.clearContentComponent();
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+}
+
+// A state with every parameter at a random value (the crossover switches too, in whatever
+// combination the host leaves them) comes back unchanged from a fresh instance, and restoring it
+// twice more changes nothing.
+void checkSwitchRoundTrips (Host& host)
+{
+    int changed = 0;
+    const int numSeeds = 20;
+    for (int seed = 1; seed <= numSeeds; ++seed)
+    {
+        juce::MemoryBlock state, again, thrice;
+        {
+            auto source = host.create (48000.0, 512);
+            if (source == nullptr)
+                return;
+            source->prepareToPlay (48000.0, 512);
+            juce::Random random (seed);
+            for (auto* param : tableParameters (*source))
+                if (param != nullptr)
+                    param->setValueNotifyingHost (random.nextFloat());
+            runAudio (*source, 48000.0, 512, 2);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            source->getStateInformation (state);
+        }
+
+        auto fresh = host.create (48000.0, 512);
+        if (fresh == nullptr)
+            return;
+        fresh->prepareToPlay (48000.0, 512);
+        fresh->setStateInformation (state.getData(), (int) state.getSize());
+        runAudio (*fresh, 48000.0, 512, 2);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        fresh->getStateInformation (again);
+        for (int r = 0; r < 2; ++r)
+        {
+            fresh->setStateInformation (state.getData(), (int) state.getSize());
+            runAudio (*fresh, 48000.0, 512, 2);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        }
+        fresh->getStateInformation (thrice);
+
+        if (again != state || thrice != state)
+        {
+            ++changed;
+            const auto before = pluginDocument (state);
+            const auto after = pluginDocument (again != state ? again : thrice);
+            juce::StringArray differing;
+            if (before != nullptr && after != nullptr)
+                for (int a = 0; a < before->getNumAttributes(); ++a)
+                    if (before->getAttributeValue (a) != after->getStringAttribute (before->getAttributeName (a)))
+                        differing.add (before->getAttributeName (a) + " " + before->getAttributeValue (a) + " -> " + after->getStringAttribute (before->getAttributeName (a)));
+            std::cout << "seed " << seed << (again != state ? ", round trip: " : ", restored twice more: ") << differing.joinIntoString (", ") << std::endl;
+        }
+    }
+    check (changed == 0, juce::String (changed) + " of " + juce::String (numSeeds) + " random states changed by a round trip");
+}
+
 void checkAudio (Host& host)
 {
     for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
@@ -491,6 +656,10 @@ int main (int argc, char* argv[])
         if (instance != nullptr)
         {
             checkParameters (*instance, kind == "vst3");
+            // The LV2 bundle lists the one program as a preset, named as a new instance's preset.
+            if (kind == "lv2")
+                check (instance->getNumPrograms() == 1 && instance->getProgramName (0) == "Preset",
+                       "one program, named \"" + instance->getProgramName (0) + "\"");
             check (! instance->acceptsMidi() && ! instance->producesMidi(), "no MIDI");
         }
     }
@@ -498,6 +667,8 @@ int main (int argc, char* argv[])
     checkStateExchange (host);
     checkRestoreAfterLoad (host, kind == "vst3");
     checkDestroyAfterAutomation (host);
+    checkRestoresWhileTheHostWrites (host);
+    checkSwitchRoundTrips (host);
     checkAudio (host);
     checkEditor (host, kind == "vst3");
 

@@ -33,6 +33,8 @@ lv2info "$uri" > "$work/info.txt" 2>&1 || fail "lv2info failed: $(cat "$work/inf
 grep -q "Name: *KA-Trivex" "$work/info.txt" || fail "lv2info shows no name"
 grep -q "Has latency: *yes" "$work/info.txt" || fail "lv2info shows no latency port"
 [ "$(grep -c 'lv2core#AudioPort' "$work/info.txt")" -eq 4 ] || fail "lv2info does not show four audio ports"
+# The one program is the bundle's one preset; hosts list it by its label.
+grep -A1 "Presets:" "$work/info.txt" | tail -n 1 | grep -qx "[[:space:]]*Preset" || fail "lv2info shows the preset without the name Preset"
 
 # A server of our own name, so a JACK server already running on this machine is left alone.
 export JACK_DEFAULT_SERVER="katrivex-test-$$"
