@@ -1,19 +1,9 @@
 #include "platform/KaXEventWaker.h"
 
+#include "platform/KaX11Library.h"
+
 #include <X11/Xlib.h>
 #include <algorithm>
-#include <dlfcn.h>
-
-namespace
-{
-// libX11 is reached at run time, as JUCE itself does, so the plug-in links nothing new.
-template <typename Fn>
-Fn x11Symbol (const char* name)
-{
-    static void* const lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    return lib != nullptr ? reinterpret_cast<Fn> (dlsym (lib, name)) : nullptr;
-}
-} // namespace
 
 KaXEventWaker::KaXEventWaker (juce::Component& c)
     : owner (c)
@@ -59,12 +49,12 @@ void KaXEventWaker::check()
 
 void KaXEventWaker::wake (juce::Component& top)
 {
-    const auto sendEvent = x11Symbol<Status (*) (Display*, Window, Bool, long, XEvent*)> ("XSendEvent");
-    const auto flush = x11Symbol<int (*) (Display*)> ("XFlush");
+    const auto sendEvent = kax11::symbol<Status (*) (Display*, Window, Bool, long, XEvent*)> ("XSendEvent");
+    const auto flush = kax11::symbol<int (*) (Display*)> ("XFlush");
     if (display == nullptr)
     {
-        const auto open = x11Symbol<Display* (*) (const char*)> ("XOpenDisplay");
-        const auto internAtom = x11Symbol<Atom (*) (Display*, const char*, Bool)> ("XInternAtom");
+        const auto open = kax11::symbol<Display* (*) (const char*)> ("XOpenDisplay");
+        const auto internAtom = kax11::symbol<Atom (*) (Display*, const char*, Bool)> ("XInternAtom");
         if (open == nullptr || internAtom == nullptr || sendEvent == nullptr || flush == nullptr || (display = open (nullptr)) == nullptr)
             return;
         wakeAtom = internAtom (static_cast<Display*> (display), "KA_TRIVEX_WAKE", False);
@@ -83,7 +73,7 @@ void KaXEventWaker::closeConnection()
 {
     if (display == nullptr)
         return;
-    if (const auto close = x11Symbol<int (*) (Display*)> ("XCloseDisplay"))
+    if (const auto close = kax11::symbol<int (*) (Display*)> ("XCloseDisplay"))
         close (static_cast<Display*> (display));
     display = nullptr;
 }

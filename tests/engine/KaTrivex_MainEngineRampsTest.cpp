@@ -1,6 +1,7 @@
 // The engine's bypass crossfade, filter dry/wet and output fade-in: how long they take and how
 // smoothly they move, whatever the host's block size.
 #include "support/EngineRunner.h"
+#include "support/Measure.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,6 @@ void run (katest::EngineRunner& r, juce::AudioBuffer<float>& signal, int blockSi
         juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), 2, start, n);
         r.process (view);
     }
-}
-
-float largestStep (const juce::AudioBuffer<float>& signal, int from, int to)
-{
-    float largest = 0.0f;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = std::max (1, from); i < to; ++i)
-            largest = std::max (largest, std::abs (signal.getSample (ch, i) - signal.getSample (ch, i - 1)));
-    return largest;
 }
 
 struct Move
@@ -121,11 +113,11 @@ TEST (MainEngineRampsTest, BypassDryWetAndPanMovesAtLargeBlocksMakeNoStep)
                      r.set (move.paramId, move.from);
              });
 
-        const float steady = std::max ({ largestStep (signal, there - steadyWindow, there),
-                                         largestStep (signal, back - steadyWindow, back),
-                                         largestStep (signal, end - steadyWindow, end) });
-        const float stepThere = largestStep (signal, there - 1, back - steadyWindow);
-        const float stepBack = largestStep (signal, back - 1, end - steadyWindow);
+        const float steady = std::max ({ katest::Measure::largestStep (signal, there - steadyWindow, there),
+                                         katest::Measure::largestStep (signal, back - steadyWindow, back),
+                                         katest::Measure::largestStep (signal, end - steadyWindow, end) });
+        const float stepThere = katest::Measure::largestStep (signal, there - 1, back - steadyWindow);
+        const float stepBack = katest::Measure::largestStep (signal, back - 1, end - steadyWindow);
         // A per-sample ramp adds at most its own slope times the distance it crosses.
         EXPECT_LE (stepThere, 1.05f * steady) << move.name << " there: " << stepThere / steady << " x the steady step";
         EXPECT_LE (stepBack, 1.05f * steady) << move.name << " back: " << stepBack / steady << " x the steady step";

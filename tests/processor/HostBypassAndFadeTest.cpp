@@ -1,6 +1,7 @@
 // The processor as a host drives it: the output fade-in after a state load and the host's bypass,
 // at the block sizes hosts use.
 #include "support/AllocationCounter.h"
+#include "support/Measure.h"
 #include "support/Signals.h"
 #include "support/TestProcessor.h"
 
@@ -43,15 +44,6 @@ struct HostRig : katest::TestProcessor
 
     const int blockSize;
 };
-
-float largestStep (const juce::AudioBuffer<float>& signal, int from, int to)
-{
-    float largest = 0.0f;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = std::max (1, from); i < to; ++i)
-            largest = std::max (largest, std::abs (signal.getSample (ch, i) - signal.getSample (ch, i - 1)));
-    return largest;
-}
 
 /** The first sample of `faded` from which it stays within 1 dB of `steady` (the same material at
     its steady level), judged where the steady level is large enough to tell. */
@@ -148,11 +140,11 @@ TEST (HostBypassTest, SwitchingTheHostBypassCrossfadesWithoutAStep)
             katest::Signals::sine (signal, 220.0, rate, 0.5f);
             rig.run (signal, on, off);
 
-            const float steady = std::max ({ largestStep (signal, rig.length (1.0), on),
-                                             largestStep (signal, on + crossfade + rampBlock, off),
-                                             largestStep (signal, off + crossfade + rampBlock, signal.getNumSamples()) });
-            const float onStep = largestStep (signal, on - 1, on + crossfade + rampBlock);
-            const float offStep = largestStep (signal, off - 1, off + crossfade + rampBlock);
+            const float steady = std::max ({ katest::Measure::largestStep (signal, rig.length (1.0), on),
+                                             katest::Measure::largestStep (signal, on + crossfade + rampBlock, off),
+                                             katest::Measure::largestStep (signal, off + crossfade + rampBlock, signal.getNumSamples()) });
+            const float onStep = katest::Measure::largestStep (signal, on - 1, on + crossfade + rampBlock);
+            const float offStep = katest::Measure::largestStep (signal, off - 1, off + crossfade + rampBlock);
             EXPECT_LE (onStep, 1.5f * steady) << c.name << ", " << blockSize << "-sample blocks: " << onStep / steady << " x the steady step";
             EXPECT_LE (offStep, 1.5f * steady) << c.name << ", " << blockSize << "-sample blocks: " << offStep / steady << " x the steady step";
         }

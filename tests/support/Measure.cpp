@@ -82,4 +82,13 @@ int Measure::latencyByImpulse (const juce::AudioBuffer<float>& buffer, int chann
     }
     return index;
 }
+
+float Measure::largestStep (const juce::AudioBuffer<float>& buffer, int from, int to)
+{
+    float largest = 0.0f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = juce::jmax (1, from); i < to; ++i)
+            largest = juce::jmax (largest, std::abs (buffer.getSample (ch, i) - buffer.getSample (ch, i - 1)));
+    return largest;
+}
 } // namespace katest

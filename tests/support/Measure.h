@@ -20,6 +20,10 @@ struct Measure
     /** Index of the largest magnitude sample, the latency of a system fed an impulse at sample 0. */
     static int latencyByImpulse (const juce::AudioBuffer<float>& buffer, int channel);
 
+    /** Largest difference between neighbouring samples in [from, to) over every channel: the
+        step a click shows. */
+    static float largestStep (const juce::AudioBuffer<float>& buffer, int from, int to);
+
     static double toDb (double gain) { return 20.0 * std::log10 (juce::jmax (gain, 1.0e-12)); }
 };
 } // namespace katest

@@ -1,30 +1,19 @@
 #include "support/ScreenGrab.h"
 
+#include "platform/KaX11Library.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 
 namespace katest
 {
-namespace
-{
-// libX11 is reached at run time, as JUCE itself does; XGetPixel and XDestroyImage are macros
-// over the image's own functions.
-template <typename Fn>
-Fn x11Symbol (const char* name)
-{
-    static void* const lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    return lib != nullptr ? reinterpret_cast<Fn> (dlsym (lib, name)) : nullptr;
-}
-} // namespace
-
 juce::Image grabScreen (juce::Rectangle<int> area)
 {
-    const auto open = x11Symbol<Display* (*) (const char*)> ("XOpenDisplay");
-    const auto close = x11Symbol<int (*) (Display*)> ("XCloseDisplay");
-    const auto rootOf = x11Symbol<Window (*) (Display*)> ("XDefaultRootWindow");
-    const auto attributesOf = x11Symbol<Status (*) (Display*, Window, XWindowAttributes*)> ("XGetWindowAttributes");
-    const auto getImage = x11Symbol<XImage* (*) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int)> ("XGetImage");
+    const auto open = kax11::symbol<Display* (*) (const char*)> ("XOpenDisplay");
+    const auto close = kax11::symbol<int (*) (Display*)> ("XCloseDisplay");
+    const auto rootOf = kax11::symbol<Window (*) (Display*)> ("XDefaultRootWindow");
+    const auto attributesOf = kax11::symbol<Status (*) (Display*, Window, XWindowAttributes*)> ("XGetWindowAttributes");
+    const auto getImage = kax11::symbol<XImage* (*) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int)> ("XGetImage");
     if (open == nullptr || close == nullptr || rootOf == nullptr || attributesOf == nullptr || getImage == nullptr)
         return {};
 

@@ -9,12 +9,12 @@
 #include "gui/step/MultiSlider_MouseCover.h"
 #include "platform/KaJuceDialogPort.h"
 #include "processor/KatrivexAudioProcessor.h"
+#include "support/ScreenGrab.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -25,34 +25,6 @@ const char* const filterPages[]{ "SVF", "Reso", "Xover", "Dual", "Vowel" };
 const char* const sourceEditors[]{ "LFO", "StepLFO", "StepSeq", "EnvFollower", "MPEnvelope" };
 
 void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-/** Reads `area` of the screen (physical pixels) from the X server. */
-juce::Image grabScreen (juce::Rectangle<int> area)
-{
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return {};
-    const auto root = DefaultRootWindow (display);
-    XWindowAttributes rootAttributes;
-    XGetWindowAttributes (display, root, &rootAttributes);
-    area = area.getIntersection ({ 0, 0, rootAttributes.width, rootAttributes.height });
-
-    juce::Image image;
-    if (auto* shot = XGetImage (display, root, area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap))
-    {
-        image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-            {
-                const auto p = XGetPixel (shot, x, y);
-                pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p & shot->red_mask) >> 16), (juce::uint8) ((p & shot->green_mask) >> 8), (juce::uint8) (p & shot->blue_mask)));
-            }
-        XDestroyImage (shot);
-    }
-    XCloseDisplay (display);
-    return image;
-}
 
 class Shooter
 {
@@ -99,7 +71,7 @@ public:
             if (auto* c = desktop.getComponent (i); c->isVisible() && (dynamic_cast<juce::CallOutBox*> (c) != nullptr || dynamic_cast<juce::AlertWindow*> (c) != nullptr || c->getName() == "menu"))
                 area = area.getUnion (c->getScreenBounds());
         const auto physical = (area.toFloat() * desktop.getGlobalScaleFactor()).getSmallestIntegerContainer();
-        const auto image = grabScreen (physical);
+        const auto image = katest::grabScreen (physical);
 
         const auto file = folder.getChildFile (name + "@" + juce::String (scale) + ".png");
         file.deleteFile();

@@ -309,6 +309,14 @@ TEST (PresetArchives, ALoadReachesEveryPanelAndTheEnvelopeEditors)
     EXPECT_EQ (rig.tp.processor.lastPresetFolder, archive.getFullPathName());
     EXPECT_EQ (rig.editor->getEnvelopeEditor (0)->getState().toXmlString(), points0);
     EXPECT_EQ (rig.editor->getEnvelopeEditor (1)->getState().toXmlString(), points1);
+    // Before any message is dispatched: the 50 ms busy timer may already have run out after a pump
+    // on a loaded machine.
+    const std::pair<int, int> timers[]{ { Editor::copyPointsTimer, 2000 }, { Editor::presetRecallTimer, 500 }, { Editor::presetBusyTimer, 50 }, { Editor::modDepExpTimer, 100 } };
+    for (const auto& [id, ms] : timers)
+    {
+        EXPECT_TRUE (rig.editor->isTimerRunning (id)) << id;
+        EXPECT_EQ (rig.editor->getTimerInterval (id), ms) << id;
+    }
     Rig::pump();
     juce::Slider* cutoff = nullptr;
     for (const auto* binder : rig.editor->guiMain->getAllBinders())
@@ -318,12 +326,6 @@ TEST (PresetArchives, ALoadReachesEveryPanelAndTheEnvelopeEditors)
     ASSERT_NE (cutoff, nullptr);
     EXPECT_FLOAT_EQ ((float) cutoff->getValue(), rig.tp.rangeValue ("svf_cf")) << "the bound knob follows";
 
-    const std::pair<int, int> timers[]{ { Editor::copyPointsTimer, 2000 }, { Editor::presetRecallTimer, 500 }, { Editor::presetBusyTimer, 50 }, { Editor::modDepExpTimer, 100 } };
-    for (const auto& [id, ms] : timers)
-    {
-        EXPECT_TRUE (rig.editor->isTimerRunning (id)) << id;
-        EXPECT_EQ (rig.editor->getTimerInterval (id), ms) << id;
-    }
     for (int slot = 0; slot < 2; ++slot)
         EXPECT_TRUE (rig.editor->guiMain->fxPanel->getUnitPanel (slot)->suppressRecall);
 }
