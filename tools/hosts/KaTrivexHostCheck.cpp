@@ -426,18 +426,20 @@ void checkRestoresWhileTheHostWrites (Host& host)
            juce::String (restores) + " restores while the host wrote, the longest " + juce::String (longestMs) + " ms");
     check (finite, "finite, bounded audio while the host wrote");
 
-    // Still working: a restore once the host is quiet gives back the state, and audio runs.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // Still working: a restore once the host is quiet gives back the state, and audio runs. The
+    // host's last changes go out first (an LV2 host sends them with the next block), the preset name
+    // takes its modified mark from them (300 ms after the last), and the editor closes, handing its
+    // envelope points back, all before the restore.
+    runAudio (*instance, 48000.0, 256, 2);
+    window.clearContentComponent();
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
     instance->setStateInformation (state.getData(), (int) state.getSize());
     check (runAudio (*instance, 48000.0, 256, 20), "finite, bounded audio after the restores");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     juce::MemoryBlock again;
     instance->getStateInformation (again);
     check (again == state, "a restore after the host stopped gives back the state");
-
-    window.clearContentComponent();
-    editor.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 }
 
 // A state with every parameter at a random value (the crossover switches too, in whatever
