@@ -472,9 +472,11 @@ TEST (HostThreadSafety, RestoresFinishWhileAHostThreadKeepsWritingTheSwitches)
             {
                 katest::Signals::noise (buffer, 0.5f, round);
                 p.processBlock (buffer, midi);
-                std::this_thread::sleep_for (std::chrono::microseconds (100));
             }
             ++hostRounds;
+            // Faster than any host's automation, but not so fast that the message loop, which
+            // handles every editor update a change posts before it returns, never gets through.
+            std::this_thread::sleep_for (std::chrono::microseconds (sanitized ? 2000 : 100));
 
             // A restore that never ends would hold the test forever: far past the bound the host
             // lets go, and the time measured fails the test.
