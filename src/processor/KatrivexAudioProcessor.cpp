@@ -471,6 +471,8 @@ void KatrivexAudioProcessor::applyStateXml (const juce::XmlElement& document, bo
         for (int slot = 0; slot < 2; ++slot)
             if (const auto* child = document.getChildElement (slot))
                 setModUnitState (slot, juce::ValueTree::fromXml (*child));
+        if (document.getNumChildElements() > 0)
+            ++pointTreesRestored;
 
         for (int slot = 0; slot < 2; ++slot)
         {

@@ -123,6 +123,10 @@ public:
     [[nodiscard]] juce::ValueTree getModUnitState (int slot) const;
     void setModUnitState (int slot, const juce::ValueTree& tree);
 
+    /** Counts the restores that put a document's point trees in place, so an open editor knows to
+        take them rather than copy its own over them. Any thread. */
+    [[nodiscard]] unsigned getPointTreesRestored() const noexcept { return pointTreesRestored.load(); }
+
     //==============================================================================
     /** Undo grouping: while no parameter gesture is open (the user is not editing; host automation
         opens none), the open transaction closes after this long, counted from its first change. */
@@ -178,6 +182,7 @@ private:
     // replaces them, so they are reached only through the locked accessors.
     juce::ValueTree modUnitState[2];
     juce::CriticalSection modUnitStateLock;
+    std::atomic<unsigned> pointTreesRestored { 0 };
     void restartChangeTimers();
 
     //==============================================================================

@@ -155,9 +155,7 @@ KatrivexAudioProcessorEditor::KatrivexAudioProcessorEditor (KatrivexAudioProcess
     for (int unit = 0; unit < KaTrivex_ModPanelMain::numSlots; ++unit)
         if (auto* envelopeEditor = getEnvelopeEditor (unit))
             envelopeEditor->setEngine (modManager != nullptr ? modManager->getEngine (unit, 4) : nullptr);
-    for (int unit = 0; unit < KaTrivex_ModPanelMain::numSlots; ++unit)
-        if (auto* envelopeEditor = getEnvelopeEditor (unit))
-            envelopeEditor->setState (processor.getModUnitState (unit));
+    handEnvelopeTreesToEditors();
 
     mpenvRequest.referTo (processor.mpenvRandomRequest);
     mpenvRequest.addListener (this);
@@ -310,6 +308,12 @@ void KatrivexAudioProcessorEditor::copyPointTreesToProcessor()
 {
     if (guiMain == nullptr)
         return;
+    // A host restored a state since the editors last took the points: theirs are out of date.
+    if (processor.getPointTreesRestored() != pointTreesSeen)
+    {
+        handEnvelopeTreesToEditors();
+        return;
+    }
     // Deep copies through the processor's lock: a host may be saving the state on another thread.
     for (int unit = 0; unit < KaTrivex_ModPanelMain::numSlots; ++unit)
         if (auto* envelopeEditor = getEnvelopeEditor (unit))
@@ -698,6 +702,7 @@ void KatrivexAudioProcessorEditor::chooseScale (int k)
 
 void KatrivexAudioProcessorEditor::handEnvelopeTreesToEditors()
 {
+    pointTreesSeen = processor.getPointTreesRestored();
     for (int unit = 0; unit < KaTrivex_ModPanelMain::numSlots; ++unit)
         if (auto* envelopeEditor = getEnvelopeEditor (unit))
             envelopeEditor->setState (processor.getModUnitState (unit));

@@ -170,6 +170,7 @@ private:
     void openPresetFolder();
     void choosePresetFolder();
     void handEnvelopeTreesToEditors();
+    unsigned pointTreesSeen = 0; ///< the processor's restore count the envelope editors hold
     [[nodiscard]] juce::String presetFolderText() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KatrivexAudioProcessorEditor)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 namespace
@@ -465,4 +466,37 @@ TEST (PresetArchives, ADroppedZipLoadsWithoutTheBusyFlagAndOtherFilesDoNothing)
     EXPECT_FLOAT_EQ (rig.get ("svf_cf"), 0.25f);
     EXPECT_EQ (rig.tp.processor.lastPresetFolder, archive.getFullPathName());
     EXPECT_FALSE (rig.editor->presetLoadBusy);
+}
+
+TEST (PresetArchives, AHostRestoreWithTheEditorOpenKeepsTheDocumentsEnvelopePoints)
+{
+    for (const bool onHostThread : { false, true })
+    {
+        Rig rig;
+        rig.tp.processor.setRandomSeed (7);
+        rig.editor->getEnvelopeEditor (0)->randomiseOrReset (0);
+        rig.editor->timerCallback (Editor::copyPointsTimer);
+        juce::MemoryBlock saved;
+        rig.tp.processor.getStateInformation (saved);
+        const auto points = rig.tp.processor.getModUnitState (0).toXmlString();
+
+        rig.editor->getEnvelopeEditor (0)->randomiseOrReset (1); // edited after the host's save
+        ASSERT_NE (rig.editor->getEnvelopeEditor (0)->getState().toXmlString(), points);
+        if (onHostThread)
+        {
+            std::thread host ([&] { rig.tp.processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
+            host.join();
+        }
+        else
+        {
+            rig.tp.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+        }
+
+        rig.editor->timerCallback (Editor::copyPointsTimer);
+        EXPECT_EQ (rig.tp.processor.getModUnitState (0).toXmlString(), points) << "host thread " << onHostThread;
+        EXPECT_EQ (rig.editor->getEnvelopeEditor (0)->getState().toXmlString(), points) << "host thread " << onHostThread;
+        rig.editor->timerCallback (Editor::copyPointsTimer);
+        rig.editor = nullptr;
+        EXPECT_EQ (rig.tp.processor.getModUnitState (0).toXmlString(), points) << "host thread " << onHostThread;
+    }
 }
