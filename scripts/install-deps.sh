@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth twm xfonts-base xfonts-75dpi libxtst6 fonts-dejavu-core
     lilv-utils jalv jackd2
+    # tools/hosts/jalv-resize.sh only: drives the pointer and reads the screen back.
+    xdotool imagemagick
     # Benchmarks only: the open peers bench/peers loads beside our LV2 build.
     calf-plugins
     fonts-roboto-unhinted fonts-sil-doulos fonts-leckerli-one python3-fonttools

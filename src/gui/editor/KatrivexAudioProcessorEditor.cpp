@@ -244,6 +244,36 @@ void KatrivexAudioProcessorEditor::resized()
     startTimer (storeSizeTimer, storeSizeDelayMs);
 }
 
+void KatrivexAudioProcessorEditor::parentSizeChanged()
+{
+    // The constrainer fits the host's size at the fixed proportions and may come out a pixel
+    // short of it, which leaves a strip of the host's window showing.
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+    const auto shown = getLocalArea (parent, parent->getLocalBounds());
+    if (shown.getRight() <= getWidth() && shown.getBottom() <= getHeight())
+        return;
+    const auto size = sizeCovering (shown.getRight(), shown.getBottom());
+    setSize (size.x, size.y);
+}
+
+juce::Point<int> KatrivexAudioProcessorEditor::sizeCovering (int width, int height)
+{
+    // Rounded as juce::ComponentBoundsConstrainer rounds, so that it keeps the size.
+    int w = width, h = juce::roundToInt (width / aspectRatio);
+    if (h < height)
+    {
+        h = height;
+        w = juce::roundToInt (height * aspectRatio);
+    }
+    if (w > maxWidth)
+        return { maxWidth, maxHeight };
+    if (w < minWidth)
+        return { minWidth, minHeight };
+    return { w, h };
+}
+
 void KatrivexAudioProcessorEditor::timerCallback (int timerId)
 {
     switch (timerId)
@@ -282,7 +312,7 @@ void KatrivexAudioProcessorEditor::applyCornerResizer()
     if (processor.resizeRightCorner)
     {
         setResizable (true, true);
-        setResizeLimits ((int) ((float) baseWidth * 0.4f), (int) ((float) baseHeight * 0.4f), baseWidth * 8, baseHeight * 8);
+        setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
         if (auto* sizeRules = getConstrainer())
             sizeRules->setFixedAspectRatio (aspectRatio);
     }

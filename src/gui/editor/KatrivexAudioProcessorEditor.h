@@ -106,6 +106,13 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** Covers the area the parent gives the editor when that is larger than the editor: a host
+        whose window does not shrink hands its own size back after a smaller one was asked for. */
+    void parentSizeChanged() override;
+
+    /** The smallest size at `aspectRatio`, within the resize limits, that covers `width` by
+        `height`. */
+    [[nodiscard]] static juce::Point<int> sizeCovering (int width, int height);
 
     bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
     void filesDropped (const juce::StringArray& files, int x, int y) override;
@@ -124,6 +131,8 @@ public:
 
     static constexpr int baseWidth = 1198, baseHeight = 711;
     static constexpr double aspectRatio = 1.684950828552246;
+    static constexpr int minWidth = (int) ((float) baseWidth * 0.4f), minHeight = (int) ((float) baseHeight * 0.4f);
+    static constexpr int maxWidth = baseWidth * 8, maxHeight = baseHeight * 8;
     static constexpr int storeSizeDelayMs = 500, copyPointsMs = 2000, openRecallMs = 2000, meterMs = 40;
     static constexpr int presetRecallMs = 500, presetBusyMs = 50, modDepExpMs = 100;
 

@@ -4,6 +4,7 @@
 #include "support/AllocationCounter.h"
 #include "support/BindingAudit.h"
 #include "support/GuiRender.h"
+#include "support/SyntheticMouse.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,51 @@ void setNormalised (katest::TestProcessor& tp, const juce::String& id, float val
 {
     tp.processor.parameterState->getParameter (id)->setValueNotifyingHost (value);
 }
+
+/** Holds the editor the way JUCE's LV2 wrapper does inside a host's window: the wrapper takes each
+    size the editor takes and asks the host for it; the host answers later (`answer`) with its
+    window's size, which the wrapper hands to the editor through the editor's constrainer. A host
+    that cannot shrink its window (jalv's) grants only what is not smaller than the window. */
+struct HostWindow : juce::Component, private juce::ComponentListener
+{
+    HostWindow (Editor& e, bool canShrink) : editor (e), shrinks (canShrink)
+    {
+        window = { e.getWidth(), e.getHeight() };
+        setSize (window.x, window.y);
+        addAndMakeVisible (editor);
+        editor.addComponentListener (this);
+    }
+
+    ~HostWindow() override
+    {
+        editor.removeComponentListener (this);
+        removeChildComponent (&editor);
+    }
+
+    void answer() { setSize (window.x, window.y); }
+
+    void resized() override
+    {
+        const juce::ScopedValueSetter<bool> fromHost (handingOn, true);
+        editor.setBoundsConstrained (getLocalBounds());
+    }
+
+    Editor& editor;
+    const bool shrinks;
+    juce::Point<int> window;
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (!wasResized || handingOn)
+            return;
+        const juce::Point<int> asked{ editor.getWidth(), editor.getHeight() };
+        window = shrinks ? asked : juce::Point<int>{ juce::jmax (window.x, asked.x), juce::jmax (window.y, asked.y) };
+        setSize (asked.x, asked.y);
+    }
+
+    bool handingOn = false;
+};
 
 juce::Button& buttonWithId (juce::Component& root, const juce::String& id)
 {
@@ -193,6 +239,68 @@ TEST (KatrivexAudioProcessorEditor, AUserResizeStoresWidthHeightAndScale)
     editor->setSize (700, 415);
     editor->timerCallback (Editor::storeSizeTimer);
     EXPECT_EQ (tp.processor.windowSize.width, 599);
+}
+
+TEST (KatrivexAudioProcessorEditor, EndsAtTheHostWindowsSizeAndStoresIt)
+{
+    // Opened at 150% (1797 by 1066), then made as small as it goes: by the corner resizer, dragged
+    // past the minimum, or by the "50%" item. A host that shrinks its window follows; one that
+    // cannot leaves the window as it was, and the editor must fill it, not stop a pixel short.
+    struct Case
+    {
+        const char* name;
+        bool hostShrinks, byCorner;
+        juce::Point<int> size;
+    };
+    const Case cases[]{ { "shrinking host, corner", true, true, { 479, 284 } },
+                        { "shrinking host, 50%", true, false, { 599, 355 } },
+                        { "growing-only host, corner", false, true, { 1797, 1066 } },
+                        { "growing-only host, 50%", false, false, { 1797, 1066 } } };
+    for (const auto& c : cases)
+    {
+        katest::TestProcessor tp;
+        tp.processor.windowScale = 1.5f;
+        auto editor = openEditor (tp.processor);
+        HostWindow host (*editor, c.hostShrinks);
+        ASSERT_EQ (host.window, (juce::Point<int>{ 1797, 1066 })) << c.name;
+
+        if (c.byCorner)
+        {
+            ASSERT_NE (editor->resizableCorner, nullptr);
+            katest::SyntheticMouse mouse (host);
+            mouse.press ({ 1794.0f, 1063.0f });
+            ASSERT_EQ (mouse.getPressedComponent(), editor->resizableCorner.get()) << c.name;
+            mouse.drag ({ 10.0f, 10.0f }, 4);
+            mouse.release ({ 10.0f, 10.0f });
+        }
+        else
+        {
+            editor->handleMenuResult (Editor::firstScaleId);
+        }
+        host.answer();
+
+        EXPECT_EQ (host.window, c.size) << c.name;
+        EXPECT_EQ (editor->getBounds(), host.getLocalBounds()) << c.name << ": editor " << editor->getBounds().toString();
+        editor->timerCallback (Editor::storeSizeTimer);
+        EXPECT_EQ (tp.processor.windowSize, (DozeruVettingState::Size{ c.size.x, c.size.y }))
+            << c.name << ": stored " << tp.processor.windowSize.width << " by " << tp.processor.windowSize.height;
+        EXPECT_EQ (tp.processor.windowScale, (float) c.size.x / 1198.0f) << c.name;
+    }
+}
+
+TEST (KatrivexAudioProcessorEditor, CoveringSizeKeepsTheProportionsAndLimits)
+{
+    const std::pair<juce::Point<int>, juce::Point<int>> cases[]{
+        { { 1198, 711 }, { 1198, 711 } },   // the base size covers itself
+        { { 1797, 1066 }, { 1797, 1066 } }, // 1797 / 1.6849508 = 1066.49997
+        { { 1796, 1066 }, { 1796, 1066 } }, // 1066 x 1.6849508 = 1796.16
+        { { 1797, 1067 }, { 1798, 1067 } }, // taller than the proportions: the height decides
+        { { 1900, 900 }, { 1900, 1128 } },  // wider: the width decides
+        { { 100, 100 }, { 479, 284 } },     // the minimum
+        { { 20000, 100 }, { 9584, 5688 } }, // the maximum, even though it falls short
+    };
+    for (const auto& [area, expected] : cases)
+        EXPECT_EQ (Editor::sizeCovering (area.x, area.y), expected) << area.toString();
 }
 
 TEST (KatrivexAudioProcessorEditor, MetersAreFedOnlyWhileTheFlagIsClear)
