@@ -723,6 +723,16 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     if (limiterOnNow)
         limiter.process (context);
 
+    // The fade-in after a load or a preparation is the processed signal's: the bypassed share
+    // stays the delayed input throughout.
+    if (outputFade.isSmoothing())
+    {
+        float* fadeGains = rampGains.getWritePointer (fadeRamp);
+        fillRamp (outputFade, fadeGains, n);
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), fadeGains, n);
+    }
+
     if (bypassRuns)
     {
         for (int ch = 0; ch < channels; ++ch)
@@ -738,14 +748,6 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
                 for (int i = 0; i < n; ++i)
                     out[i] = out[i] * (1.0f - bypassRest) + dry[i] * bypassRest;
         }
-    }
-
-    if (outputFade.isSmoothing())
-    {
-        float* fadeGains = rampGains.getWritePointer (fadeRamp);
-        fillRamp (outputFade, fadeGains, n);
-        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-            juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), fadeGains, n);
     }
 
     copyToAnalysis (2);
