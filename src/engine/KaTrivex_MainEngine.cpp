@@ -237,7 +237,7 @@ void KaTrivex_MainEngine::prepare (double sampleRate, int maximumBlockSize, int 
     bypass.reset (rampSamples (0.0004, spec.sampleRate));
     bypass.setCurrentAndTargetValue (bypassTarget.load());
     hostBypass.reset (rampSamples (0.0004, spec.sampleRate));
-    hostBypass.setCurrentAndTargetValue (hostBypassed ? 1.0f : 0.0f);
+    hostBypassTaken = false;
 
     bypassDryBuffer.setSize (juce::jmax (1, channels), maxBlock);
     // Room for the largest latency the engine reports (the dry path's longest delay and the
@@ -427,8 +427,13 @@ void KaTrivex_MainEngine::takeOverParameterTargets() noexcept
 {
     setTargetFromAtomic (bypass, bypassTarget);
     setTargetFromAtomic (dryWet, dryWetTarget);
-    if (const float host = hostBypassed ? 1.0f : 0.0f; host != hostBypass.getTargetValue())
+    // Nothing has played since the preparation, so there is nothing to crossfade from: a stream
+    // that starts bypassed (a project opened so) is the delayed input from its first sample.
+    if (const float host = hostBypassed ? 1.0f : 0.0f; !hostBypassTaken)
+        hostBypass.setCurrentAndTargetValue (host);
+    else if (host != hostBypass.getTargetValue())
         hostBypass.setTargetValue (host);
+    hostBypassTaken = true;
 
     if (fadeInRequested.exchange (false))
         restartOutputFade();

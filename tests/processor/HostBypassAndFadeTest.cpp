@@ -312,6 +312,31 @@ TEST (HostBypassTest, BypassedOutputStaysTheDelayedInputThroughALoadAPreparation
         }
 }
 
+TEST (HostBypassTest, APluginOpenedBypassedPassesTheDelayedInputFromItsFirstBlock)
+{
+    // A project saved with the plug-in bypassed: the host restores the state, prepares and runs
+    // every block bypassed. Nothing played before, so there is nothing to crossfade from.
+    const auto document = otherDocument();
+    for (const int blockSize : { 512, 4096 })
+    {
+        HostRig rig (blockSize);
+        rig.processor.setStateInformation (document.getData(), (int) document.getSize());
+        rig.processor.prepareToPlay (rate, blockSize);
+        auto signal = katest::Signals::make (2, rig.length (1.0));
+        katest::Signals::sine (signal, 440.0, rate, juce::Decibels::decibelsToGain (-12.0f));
+        const juce::AudioBuffer<float> input (signal);
+        rig.run (signal, 0, signal.getNumSamples());
+
+        const int latency = rig.processor.getLatencySamples();
+        ASSERT_GT (latency, 0);
+        float difference = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                difference = std::max (difference, std::abs (signal.getSample (ch, i) - (i >= latency ? input.getSample (ch, i - latency) : 0.0f)));
+        EXPECT_LE (difference, 1.0e-6f) << blockSize << "-sample blocks";
+    }
+}
+
 TEST (HostBypassTest, LeavingTheBypassAfterALoadCrossfadesToWhatANeverBypassedCopyPlays)
 {
     // Left while the load's fade-in still runs: the processed side rises as the never-bypassed
