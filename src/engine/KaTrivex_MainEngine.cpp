@@ -237,7 +237,7 @@ void KaTrivex_MainEngine::prepare (double sampleRate, int maximumBlockSize, int 
     bypass.reset (rampSamples (0.0004, spec.sampleRate));
     bypass.setCurrentAndTargetValue (bypassTarget.load());
     hostBypass.reset (rampSamples (0.0004, spec.sampleRate));
-    hostBypass.setCurrentAndTargetValue (hostBypassed ? 1.0f : 0.0f);
+    hostBypassTaken = false;
 
     bypassDryBuffer.setSize (juce::jmax (1, channels), maxBlock);
     // Room for the largest latency the engine reports (the dry path's longest delay and the
@@ -427,8 +427,13 @@ void KaTrivex_MainEngine::takeOverParameterTargets() noexcept
 {
     setTargetFromAtomic (bypass, bypassTarget);
     setTargetFromAtomic (dryWet, dryWetTarget);
-    if (const float host = hostBypassed ? 1.0f : 0.0f; host != hostBypass.getTargetValue())
+    // Nothing has played since the preparation, so there is nothing to crossfade from: a stream
+    // that starts bypassed (a project opened so) is the delayed input from its first sample.
+    if (const float host = hostBypassed ? 1.0f : 0.0f; !hostBypassTaken)
+        hostBypass.setCurrentAndTargetValue (host);
+    else if (host != hostBypass.getTargetValue())
         hostBypass.setTargetValue (host);
+    hostBypassTaken = true;
 
     if (fadeInRequested.exchange (false))
         restartOutputFade();
@@ -723,6 +728,16 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
     if (limiterOnNow)
         limiter.process (context);
 
+    // The fade-in after a load or a preparation is the processed signal's: the bypassed share
+    // stays the delayed input throughout.
+    if (outputFade.isSmoothing())
+    {
+        float* fadeGains = rampGains.getWritePointer (fadeRamp);
+        fillRamp (outputFade, fadeGains, n);
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), fadeGains, n);
+    }
+
     if (bypassRuns)
     {
         for (int ch = 0; ch < channels; ++ch)
@@ -738,14 +753,6 @@ void KaTrivex_MainEngine::processPiece (juce::dsp::AudioBlock<float> block, juce
                 for (int i = 0; i < n; ++i)
                     out[i] = out[i] * (1.0f - bypassRest) + dry[i] * bypassRest;
         }
-    }
-
-    if (outputFade.isSmoothing())
-    {
-        float* fadeGains = rampGains.getWritePointer (fadeRamp);
-        fillRamp (outputFade, fadeGains, n);
-        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-            juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), fadeGains, n);
     }
 
     copyToAnalysis (2);

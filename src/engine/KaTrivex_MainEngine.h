@@ -150,6 +150,7 @@ private:
     KaLimiter limiter;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypass{ 0.0f }, hostBypass{ 0.0f };
     bool hostBypassed = false;
+    bool hostBypassTaken = false;             // a block since the preparation took the host's bypass
     juce::AudioBuffer<float> bypassDryBuffer; // the delayed input for this block
     juce::AudioBuffer<float> inputHistory;
     int historyWrite = 0;

@@ -144,6 +144,8 @@ TEST_F (MainEngineTest, BypassReachesTheInputDelayedByTheReportedLatency)
     const juce::AudioBuffer<float> input (signal);
     for (int start = 0; start < signal.getNumSamples(); start += 128)
     {
+        if (start == crossfade + 1024)
+            runner.engine.startOutputFadeIn(); // a load's fade-in is the processed signal's alone
         juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), 2, start, 128);
         runner.process (view);
     }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 namespace
 {
 constexpr double rate = 44100.0;
@@ -28,11 +31,14 @@ struct HostRig : katest::TestProcessor
     /** Whole blocks that last at least `seconds`. */
     [[nodiscard]] int length (double seconds) const { return (int) std::ceil (seconds * rate / blockSize) * blockSize; }
 
-    void run (juce::AudioBuffer<float>& signal, int bypassFrom = -1, int bypassTo = -1)
+    /** `beforeBlock`, when given, gets each block's first sample before the block runs. */
+    void run (juce::AudioBuffer<float>& signal, int bypassFrom = -1, int bypassTo = -1, const std::function<void (int)>& beforeBlock = {})
     {
         juce::MidiBuffer midi;
         for (int start = 0; start < signal.getNumSamples(); start += blockSize)
         {
+            if (beforeBlock)
+                beforeBlock (start);
             const int n = std::min (blockSize, signal.getNumSamples() - start);
             juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), 2, start, n);
             if (start >= bypassFrom && start < bypassTo)
@@ -210,5 +216,159 @@ TEST (HostBypassTest, BypassedOutputIsTheInputDelayedByTheReportedLatency)
     juce::MidiBuffer midi;
     rig.processor.processBlockBypassed (huge, midi);
     EXPECT_EQ (huge.getSample (0, 15000 + latency), 1.0f);
+}
+
+/** What a host or a user does to a bypassed plug-in: a load of another document by one of its
+    paths, an undo of a load, a preparation, a mode change. */
+struct BypassedEvent
+{
+    const char* name;
+    std::function<void (HostRig&, const juce::MemoryBlock& document)> before; // ahead of the stream
+    std::function<void (HostRig&, const juce::MemoryBlock& document)> during;
+    bool startsTheStreamAnew = false; // the input before it no longer reaches the output
+};
+
+/** A document that sounds unlike the defaults, in the same filter mode and with the limiter on,
+    so the latency stays. */
+juce::MemoryBlock otherDocument()
+{
+    katest::TestProcessor source;
+    for (const auto& [id, value] : { std::pair{ "svf_cf", 0.3f }, { "svf_reso", 0.6f }, { "filt_dw", 0.7f }, { "out_lev", 0.6f } })
+        source.processor.parameterState->getParameter (id)->setValueNotifyingHost (value);
+    juce::MemoryBlock document;
+    source.processor.getStateInformation (document);
+    return document;
+}
+
+const BypassedEvent bypassedEvents[] = {
+    { "host state load", {}, [] (HostRig& rig, const juce::MemoryBlock& document)
+      { rig.processor.setStateInformation (document.getData(), (int) document.getSize()); } },
+    // The message thread does not answer (it waits here): the restore goes on without it.
+    { "host state load on a host thread", {}, [] (HostRig& rig, const juce::MemoryBlock& document)
+      { std::thread ([&]
+                     { rig.processor.setStateInformation (document.getData(), (int) document.getSize()); })
+            .join(); } },
+    { "preset load", {}, [] (HostRig& rig, const juce::MemoryBlock& document)
+      { rig.processor.readStateXml (juce::AudioProcessor::getXmlFromBinary (document.getData(), (int) document.getSize()).get()); } },
+    { "undo of a load",
+      [] (HostRig& rig, const juce::MemoryBlock& document)
+      {
+    rig.processor.undoManager.beginNewTransaction();
+    rig.processor.setStateInformation (document.getData(), (int) document.getSize());
+    rig.processor.undoManager.beginNewTransaction();
+     },
+      [] (HostRig& rig, const juce::MemoryBlock&)
+      { ASSERT_TRUE (rig.processor.undoManager.undo()); } },
+    { "preparation", {}, [] (HostRig& rig, const juce::MemoryBlock&)
+      { rig.processor.prepareToPlay (rate, rig.blockSize); } },
+    { "preparation for larger blocks", {}, [] (HostRig& rig, const juce::MemoryBlock&)
+      { rig.processor.prepareToPlay (rate, 2 * rig.blockSize); },
+      true },
+    { "filter mode change", {}, [] (HostRig& rig, const juce::MemoryBlock&)
+      { rig.processor.parameterState->getParameter ("filt_mode")->setValueNotifyingHost (0.5f); } },
+};
+
+TEST (HostBypassTest, BypassedOutputStaysTheDelayedInputThroughALoadAPreparationAndAModeChange)
+{
+    const auto document = otherDocument();
+    for (const auto& event : bypassedEvents)
+        for (const int blockSize : { 512, 4096 })
+        {
+            // Well past the fade-in of the stream's start and of a load before it, and the crossfade.
+            HostRig rig (blockSize);
+            if (event.before)
+                event.before (rig, document);
+            const int on = rig.length (1.5), at = rig.length (2.0), checkFrom = on + (int) (0.0004 * rate) * rampBlock + blockSize;
+            auto signal = katest::Signals::make (2, rig.length (3.0));
+            katest::Signals::sine (signal, 440.0, rate, juce::Decibels::decibelsToGain (-12.0f));
+            const juce::AudioBuffer<float> input (signal);
+
+            // The delay each block used, and where the stream started anew: from there on, what came
+            // before it is silence.
+            std::vector<int> latencies;
+            int historyFrom = std::numeric_limits<int>::max();
+            rig.run (signal, on, signal.getNumSamples(), [&] (int start)
+                     {
+                         if (start > 0)
+                             latencies.push_back (rig.processor.engine->getLatencySamples());
+                         if (start == at)
+                         {
+                             event.during (rig, document);
+                             if (event.startsTheStreamAnew)
+                                 historyFrom = at;
+                         } });
+            latencies.push_back (rig.processor.engine->getLatencySamples());
+            ASSERT_GT (latencies[(size_t) (on / blockSize)], 0) << "a delay the output must keep";
+
+            float difference = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = checkFrom; i < signal.getNumSamples(); ++i)
+                {
+                    const int from = i - latencies[(size_t) (i / blockSize)];
+                    const float expected = i >= historyFrom && from < historyFrom ? 0.0f : input.getSample (ch, from);
+                    difference = std::max (difference, std::abs (signal.getSample (ch, i) - expected));
+                }
+            EXPECT_LE (difference, 1.0e-6f) << event.name << ", " << blockSize << "-sample blocks";
+        }
+}
+
+TEST (HostBypassTest, APluginOpenedBypassedPassesTheDelayedInputFromItsFirstBlock)
+{
+    // A project saved with the plug-in bypassed: the host restores the state, prepares and runs
+    // every block bypassed. Nothing played before, so there is nothing to crossfade from.
+    const auto document = otherDocument();
+    for (const int blockSize : { 512, 4096 })
+    {
+        HostRig rig (blockSize);
+        rig.processor.setStateInformation (document.getData(), (int) document.getSize());
+        rig.processor.prepareToPlay (rate, blockSize);
+        auto signal = katest::Signals::make (2, rig.length (1.0));
+        katest::Signals::sine (signal, 440.0, rate, juce::Decibels::decibelsToGain (-12.0f));
+        const juce::AudioBuffer<float> input (signal);
+        rig.run (signal, 0, signal.getNumSamples());
+
+        const int latency = rig.processor.getLatencySamples();
+        ASSERT_GT (latency, 0);
+        float difference = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                difference = std::max (difference, std::abs (signal.getSample (ch, i) - (i >= latency ? input.getSample (ch, i - latency) : 0.0f)));
+        EXPECT_LE (difference, 1.0e-6f) << blockSize << "-sample blocks";
+    }
+}
+
+TEST (HostBypassTest, LeavingTheBypassAfterALoadCrossfadesToWhatANeverBypassedCopyPlays)
+{
+    // Left while the load's fade-in still runs: the processed side rises as the never-bypassed
+    // copy's does, and the crossfade to it makes no step.
+    const auto document = otherDocument();
+    for (const int blockSize : { 32, 512, 4096 })
+    {
+        HostRig bypassed (blockSize), never (blockSize);
+        const int on = bypassed.length (1.0), at = bypassed.length (1.5), off = bypassed.length (1.7), crossfade = (int) (0.0004 * rate) * rampBlock;
+        auto a = katest::Signals::make (2, bypassed.length (3.0));
+        katest::Signals::sine (a, 440.0, rate, juce::Decibels::decibelsToGain (-12.0f));
+        juce::AudioBuffer<float> b (a);
+        const auto loadAt = [&] (HostRig& rig)
+        {
+            return [&rig, &document, at] (int start)
+            {
+                if (start == at)
+                    rig.processor.setStateInformation (document.getData(), (int) document.getSize());
+                };
+        };
+        bypassed.run (a, on, off, loadAt (bypassed));
+        never.run (b, -1, -1, loadAt (never));
+
+        const float steady = std::max (katest::Measure::largestStep (a, at - blockSize, at), katest::Measure::largestStep (b, off, off + crossfade));
+        const float step = katest::Measure::largestStep (a, off - 1, off + crossfade + blockSize);
+        EXPECT_LE (step, 1.5f * steady) << blockSize << "-sample blocks: " << step / steady << " x the steady step";
+
+        float difference = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = off + crossfade; i < a.getNumSamples(); ++i)
+                difference = std::max (difference, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+        EXPECT_LT (difference, 1.0e-6f) << blockSize << "-sample blocks";
+    }
 }
 } // namespace
