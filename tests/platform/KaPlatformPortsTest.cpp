@@ -263,25 +263,117 @@ TEST (PlatformPorts, MenuAnswersAfterClosingAndNotToAGoneTarget)
     EXPECT_FALSE (called);
 }
 
+namespace
+{
+/** A window on the desktop with a small component in it for a call-out to point at. */
+struct CallOutWindow
+{
+    juce::Component window, target;
+
+    CallOutWindow (juce::Rectangle<int> targetBounds, int width = 500, int height = 400)
+    {
+        window.setSize (width, height);
+        target.setBounds (targetBounds);
+        window.addAndMakeVisible (target);
+        window.setTopLeftPosition (100, 100);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        katest::PointerDriver::waitFor ([this]
+                                        { return window.isShowing() && window.getPeer() != nullptr; });
+    }
+};
+
+juce::CallOutBox* boxOf (juce::Component* content)
+{
+    return content != nullptr ? content->findParentComponentOfClass<juce::CallOutBox>() : nullptr;
+}
+} // namespace
+
 TEST (PlatformPorts, CallOutShowsItsContentUntilTheOwnerClosesIt)
 {
     SKIP_WITHOUT_DISPLAY();
+    CallOutWindow under ({ 200, 40, 20, 20 });
     KaJuceCallOutPort callOut;
     auto content = std::make_unique<juce::Component>();
     content->setSize (120, 80);
     juce::Component::SafePointer<juce::Component> shown (content.get());
 
-    ASSERT_TRUE (callOut.launch (std::move (content), { 300, 300, 20, 20 }));
+    ASSERT_TRUE (callOut.launch (std::move (content), under.target));
     ASSERT_NE (shown, nullptr);
-    auto* box = shown->findParentComponentOfClass<juce::CallOutBox>();
+    auto* box = boxOf (shown);
     ASSERT_NE (box, nullptr);
-    EXPECT_TRUE (box->isOnDesktop());
+    // A desktop window that cannot be translucent would be black around the rounded box.
+    if (juce::Desktop::canUseSemiTransparentWindows())
+        EXPECT_TRUE (box->isOnDesktop());
+    else
+        EXPECT_EQ (box->getParentComponent(), &under.window) << "inside the target's window";
+    EXPECT_EQ (shown->getWidth(), 120) << "room enough: the content keeps its size";
+    EXPECT_TRUE (box->isCurrentlyModal());
 
     callOut.close (shown);
     EXPECT_TRUE (katest::PointerDriver::waitFor ([&]
                                                  { return shown == nullptr; }))
         << "the box deletes its content";
     callOut.close (nullptr);
+}
+
+TEST (PlatformPorts, CallOutInsideASmallWindowShrinksItsContentBesideTheTarget)
+{
+    SKIP_WITHOUT_DISPLAY();
+    if (juce::Desktop::canUseSemiTransparentWindows())
+        GTEST_SKIP() << "the box is a desktop window of its own";
+
+    // Too low for 400 pixels of content below or beside the target.
+    CallOutWindow under ({ 250, 10, 40, 20 }, 600, 350);
+    KaJuceCallOutPort callOut;
+    auto content = std::make_unique<juce::Component>();
+    content->setSize (300, 400);
+    juce::Component::SafePointer<juce::Component> shown (content.get());
+    ASSERT_TRUE (callOut.launch (std::move (content), under.target));
+    auto* box = boxOf (shown);
+    ASSERT_NE (box, nullptr);
+
+    EXPECT_TRUE (under.window.getLocalBounds().contains (box->getBounds())) << box->getBounds().toString();
+    EXPECT_LT (shown->getHeight(), 400);
+    EXPECT_NEAR ((float) shown->getWidth() / (float) shown->getHeight(), 0.75f, 0.01f) << "proportions kept";
+    EXPECT_FALSE (under.window.getLocalArea (shown, shown->getLocalBounds()).intersects (under.target.getBounds())) << "beside what it points at, not over it";
+
+    callOut.close (shown);
+    EXPECT_TRUE (katest::PointerDriver::waitFor ([&]
+                                                 { return shown == nullptr; }));
+}
+
+// Moves the real pointer, so it runs alone (see tests/CMakeLists.txt).
+TEST (RealPointerCallOut, AClickBesideTheBoxClosesItAndAClickInItDoesNot)
+{
+    SKIP_WITHOUT_DISPLAY();
+    katest::PointerDriver pointer;
+    CallOutWindow under ({ 200, 40, 20, 20 });
+    KaJuceCallOutPort callOut;
+    auto content = std::make_unique<juce::Component>();
+    content->setSize (120, 80);
+    juce::Component::SafePointer<juce::Component> shown (content.get());
+    ASSERT_TRUE (callOut.launch (std::move (content), under.target));
+    katest::PointerDriver::waitFor ([&]
+                                    { return shown != nullptr && shown->isShowing(); });
+    katest::PointerDriver::pump (300); // a box takes no dismissal in its first 200 ms
+
+    const auto click = [&] (juce::Point<int> at)
+    {
+        pointer.moveTo (at);
+        if (!pointer.press() || !pointer.release())
+            return false;
+        katest::PointerDriver::pump (100);
+        return true;
+    };
+    if (!click (shown->getScreenBounds().getCentre()))
+        GTEST_SKIP() << "needs the X test extension";
+    EXPECT_NE (shown, nullptr) << "a click in the box leaves it open";
+
+    click (under.window.getScreenBounds().getBottomRight() - juce::Point<int> (10, 10));
+    EXPECT_TRUE (katest::PointerDriver::waitFor ([&]
+                                                 { return shown == nullptr; }))
+        << "a click beside the box closes it";
 }
 
 // Runs only in the display-less child process started by the test below.
@@ -295,9 +387,10 @@ TEST (PlatformPortsHeadlessChild, RealPortsDoNothingAndSaySo)
     EXPECT_EQ (clipboard.readText(), "");
 
     KaJuceCallOutPort callOut;
+    juce::Component target;
     auto content = std::make_unique<juce::Component>();
     juce::Component::SafePointer<juce::Component> watched (content.get());
-    EXPECT_FALSE (callOut.launch (std::move (content), { 0, 0, 10, 10 }));
+    EXPECT_FALSE (callOut.launch (std::move (content), target));
     EXPECT_EQ (watched, nullptr) << "not shown, so not kept";
 
     KaJuceDialogPort dialogs;
