@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace
 {
@@ -343,33 +344,86 @@ TEST (PlatformPorts, CallOutInsideASmallWindowShrinksItsContentBesideTheTarget)
                                                  { return shown == nullptr; }));
 }
 
+namespace
+{
+/** Presses and releases Escape on the real keyboard (X test extension); false without it. */
+bool pressEscape()
+{
+    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    auto* xtst = dlopen ("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (x11 == nullptr || xtst == nullptr)
+        return false;
+    const auto open = reinterpret_cast<void* (*) (const char*)> (dlsym (x11, "XOpenDisplay"));
+    const auto close = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XCloseDisplay"));
+    const auto flush = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XFlush"));
+    const auto keycodeOf = reinterpret_cast<unsigned char (*) (void*, unsigned long)> (dlsym (x11, "XKeysymToKeycode"));
+    const auto fakeKey = reinterpret_cast<int (*) (void*, unsigned int, int, unsigned long)> (dlsym (xtst, "XTestFakeKeyEvent"));
+    if (open == nullptr || close == nullptr || flush == nullptr || keycodeOf == nullptr || fakeKey == nullptr)
+        return false;
+    auto* display = open (nullptr);
+    if (display == nullptr)
+        return false;
+    const unsigned int escape = keycodeOf (display, 0xff1b);
+    fakeKey (display, escape, 1, 0);
+    fakeKey (display, escape, 0, 0);
+    flush (display);
+    close (display);
+    return true;
+}
+
+struct ClickCounter : juce::Component
+{
+    int downs = 0;
+    void mouseDown (const juce::MouseEvent&) override { ++downs; }
+};
+} // namespace
+
 // Moves the real pointer, so it runs alone (see tests/CMakeLists.txt).
-TEST (RealPointerCallOut, AClickBesideTheBoxClosesItAndAClickInItDoesNot)
+TEST (RealPointerCallOut, EscapeOrAClickBesideTheBoxClosesItAndAClickInItDoesNot)
 {
     SKIP_WITHOUT_DISPLAY();
     katest::PointerDriver pointer;
     CallOutWindow under ({ 200, 40, 20, 20 });
     KaJuceCallOutPort callOut;
-    auto content = std::make_unique<juce::Component>();
-    content->setSize (120, 80);
-    juce::Component::SafePointer<juce::Component> shown (content.get());
-    ASSERT_TRUE (callOut.launch (std::move (content), under.target));
-    katest::PointerDriver::waitFor ([&]
-                                    { return shown != nullptr && shown->isShowing(); });
-    katest::PointerDriver::pump (300); // a box takes no dismissal in its first 200 ms
-
+    const auto open = [&]
+    {
+        auto content = std::make_unique<ClickCounter>();
+        content->setSize (120, 80);
+        juce::Component::SafePointer<ClickCounter> shown (content.get());
+        EXPECT_TRUE (callOut.launch (std::move (content), under.target));
+        EXPECT_TRUE (katest::PointerDriver::waitFor ([&]
+                                                     { return shown != nullptr && shown->isShowing(); }));
+        // A box takes no dismissal in its first 200 ms.
+        const auto opened = juce::Time::getMillisecondCounter();
+        katest::PointerDriver::waitFor ([&]
+                                        { return juce::Time::getMillisecondCounter() - opened > 250; });
+        return shown;
+    };
     const auto click = [&] (juce::Point<int> at)
     {
         pointer.moveTo (at);
-        if (!pointer.press() || !pointer.release())
-            return false;
-        katest::PointerDriver::pump (100);
-        return true;
+        return pointer.press() && pointer.release();
     };
-    if (!click (shown->getScreenBounds().getCentre()))
-        GTEST_SKIP() << "needs the X test extension";
-    EXPECT_NE (shown, nullptr) << "a click in the box leaves it open";
 
+    // A call-out closes itself while another application is in front: a user clicks in the window first.
+    if (!click (under.window.getScreenBounds().getBottomRight() - juce::Point<int> (10, 10)))
+        GTEST_SKIP() << "needs the X test extension";
+    ASSERT_TRUE (katest::PointerDriver::waitFor ([]
+                                                 { return juce::Process::isForegroundProcess(); }));
+
+    auto shown = open();
+    ASSERT_NE (shown, nullptr);
+    click (shown->getScreenBounds().getCentre());
+    ASSERT_TRUE (katest::PointerDriver::waitFor ([&]
+                                                 { return shown != nullptr && shown->downs == 1; }))
+        << "a click in the box reaches its content and leaves it open";
+    ASSERT_TRUE (pressEscape());
+    EXPECT_TRUE (katest::PointerDriver::waitFor ([&]
+                                                 { return shown == nullptr; }))
+        << "Escape closes the box";
+
+    shown = open();
+    ASSERT_NE (shown, nullptr);
     click (under.window.getScreenBounds().getBottomRight() - juce::Point<int> (10, 10));
     EXPECT_TRUE (katest::PointerDriver::waitFor ([&]
                                                  { return shown == nullptr; }))
