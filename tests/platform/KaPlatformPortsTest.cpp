@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace
 {
@@ -263,25 +264,170 @@ TEST (PlatformPorts, MenuAnswersAfterClosingAndNotToAGoneTarget)
     EXPECT_FALSE (called);
 }
 
+namespace
+{
+/** A window on the desktop with a small component in it for a call-out to point at. */
+struct CallOutWindow
+{
+    juce::Component window, target;
+
+    CallOutWindow (juce::Rectangle<int> targetBounds, int width = 500, int height = 400)
+    {
+        window.setSize (width, height);
+        target.setBounds (targetBounds);
+        window.addAndMakeVisible (target);
+        window.setTopLeftPosition (100, 100);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        katest::PointerDriver::waitFor ([this]
+                                        { return window.isShowing() && window.getPeer() != nullptr; });
+    }
+};
+
+juce::CallOutBox* boxOf (juce::Component* content)
+{
+    return content != nullptr ? content->findParentComponentOfClass<juce::CallOutBox>() : nullptr;
+}
+} // namespace
+
 TEST (PlatformPorts, CallOutShowsItsContentUntilTheOwnerClosesIt)
 {
     SKIP_WITHOUT_DISPLAY();
+    CallOutWindow under ({ 200, 40, 20, 20 });
     KaJuceCallOutPort callOut;
     auto content = std::make_unique<juce::Component>();
     content->setSize (120, 80);
     juce::Component::SafePointer<juce::Component> shown (content.get());
 
-    ASSERT_TRUE (callOut.launch (std::move (content), { 300, 300, 20, 20 }));
+    ASSERT_TRUE (callOut.launch (std::move (content), under.target));
     ASSERT_NE (shown, nullptr);
-    auto* box = shown->findParentComponentOfClass<juce::CallOutBox>();
+    auto* box = boxOf (shown);
     ASSERT_NE (box, nullptr);
-    EXPECT_TRUE (box->isOnDesktop());
+    // A desktop window that cannot be translucent would be black around the rounded box.
+    if (juce::Desktop::canUseSemiTransparentWindows())
+        EXPECT_TRUE (box->isOnDesktop());
+    else
+        EXPECT_EQ (box->getParentComponent(), &under.window) << "inside the target's window";
+    EXPECT_EQ (shown->getWidth(), 120) << "room enough: the content keeps its size";
+    EXPECT_TRUE (box->isCurrentlyModal());
 
     callOut.close (shown);
     EXPECT_TRUE (katest::PointerDriver::waitFor ([&]
                                                  { return shown == nullptr; }))
         << "the box deletes its content";
     callOut.close (nullptr);
+}
+
+TEST (PlatformPorts, CallOutInsideASmallWindowShrinksItsContentBesideTheTarget)
+{
+    SKIP_WITHOUT_DISPLAY();
+    if (juce::Desktop::canUseSemiTransparentWindows())
+        GTEST_SKIP() << "the box is a desktop window of its own";
+
+    // Too low for 400 pixels of content below or beside the target.
+    CallOutWindow under ({ 250, 10, 40, 20 }, 600, 350);
+    KaJuceCallOutPort callOut;
+    auto content = std::make_unique<juce::Component>();
+    content->setSize (300, 400);
+    juce::Component::SafePointer<juce::Component> shown (content.get());
+    ASSERT_TRUE (callOut.launch (std::move (content), under.target));
+    auto* box = boxOf (shown);
+    ASSERT_NE (box, nullptr);
+
+    EXPECT_TRUE (under.window.getLocalBounds().contains (box->getBounds())) << box->getBounds().toString();
+    EXPECT_LT (shown->getHeight(), 400);
+    EXPECT_NEAR ((float) shown->getWidth() / (float) shown->getHeight(), 0.75f, 0.01f) << "proportions kept";
+    EXPECT_FALSE (under.window.getLocalArea (shown, shown->getLocalBounds()).intersects (under.target.getBounds())) << "beside what it points at, not over it";
+
+    callOut.close (shown);
+    EXPECT_TRUE (katest::PointerDriver::waitFor ([&]
+                                                 { return shown == nullptr; }));
+}
+
+namespace
+{
+/** Presses and releases Escape on the real keyboard (X test extension); false without it. */
+bool pressEscape()
+{
+    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    auto* xtst = dlopen ("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (x11 == nullptr || xtst == nullptr)
+        return false;
+    const auto open = reinterpret_cast<void* (*) (const char*)> (dlsym (x11, "XOpenDisplay"));
+    const auto close = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XCloseDisplay"));
+    const auto flush = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XFlush"));
+    const auto keycodeOf = reinterpret_cast<unsigned char (*) (void*, unsigned long)> (dlsym (x11, "XKeysymToKeycode"));
+    const auto fakeKey = reinterpret_cast<int (*) (void*, unsigned int, int, unsigned long)> (dlsym (xtst, "XTestFakeKeyEvent"));
+    if (open == nullptr || close == nullptr || flush == nullptr || keycodeOf == nullptr || fakeKey == nullptr)
+        return false;
+    auto* display = open (nullptr);
+    if (display == nullptr)
+        return false;
+    const unsigned int escape = keycodeOf (display, 0xff1b);
+    fakeKey (display, escape, 1, 0);
+    fakeKey (display, escape, 0, 0);
+    flush (display);
+    close (display);
+    return true;
+}
+
+struct ClickCounter : juce::Component
+{
+    int downs = 0;
+    void mouseDown (const juce::MouseEvent&) override { ++downs; }
+};
+} // namespace
+
+// Moves the real pointer, so it runs alone (see tests/CMakeLists.txt).
+TEST (RealPointerCallOut, EscapeOrAClickBesideTheBoxClosesItAndAClickInItDoesNot)
+{
+    SKIP_WITHOUT_DISPLAY();
+    katest::PointerDriver pointer;
+    CallOutWindow under ({ 200, 40, 20, 20 });
+    KaJuceCallOutPort callOut;
+    const auto open = [&]
+    {
+        auto content = std::make_unique<ClickCounter>();
+        content->setSize (120, 80);
+        juce::Component::SafePointer<ClickCounter> shown (content.get());
+        EXPECT_TRUE (callOut.launch (std::move (content), under.target));
+        EXPECT_TRUE (katest::PointerDriver::waitFor ([&]
+                                                     { return shown != nullptr && shown->isShowing(); }));
+        // A box takes no dismissal in its first 200 ms.
+        const auto opened = juce::Time::getMillisecondCounter();
+        katest::PointerDriver::waitFor ([&]
+                                        { return juce::Time::getMillisecondCounter() - opened > 250; });
+        return shown;
+    };
+    const auto click = [&] (juce::Point<int> at)
+    {
+        pointer.moveTo (at);
+        return pointer.press() && pointer.release();
+    };
+
+    // A call-out closes itself while another application is in front: a user clicks in the window first.
+    if (!click (under.window.getScreenBounds().getBottomRight() - juce::Point<int> (10, 10)))
+        GTEST_SKIP() << "needs the X test extension";
+    ASSERT_TRUE (katest::PointerDriver::waitFor ([]
+                                                 { return juce::Process::isForegroundProcess(); }));
+
+    auto shown = open();
+    ASSERT_NE (shown, nullptr);
+    click (shown->getScreenBounds().getCentre());
+    ASSERT_TRUE (katest::PointerDriver::waitFor ([&]
+                                                 { return shown != nullptr && shown->downs == 1; }))
+        << "a click in the box reaches its content and leaves it open";
+    ASSERT_TRUE (pressEscape());
+    EXPECT_TRUE (katest::PointerDriver::waitFor ([&]
+                                                 { return shown == nullptr; }))
+        << "Escape closes the box";
+
+    shown = open();
+    ASSERT_NE (shown, nullptr);
+    click (under.window.getScreenBounds().getBottomRight() - juce::Point<int> (10, 10));
+    EXPECT_TRUE (katest::PointerDriver::waitFor ([&]
+                                                 { return shown == nullptr; }))
+        << "a click beside the box closes it";
 }
 
 // Runs only in the display-less child process started by the test below.
@@ -295,9 +441,10 @@ TEST (PlatformPortsHeadlessChild, RealPortsDoNothingAndSaySo)
     EXPECT_EQ (clipboard.readText(), "");
 
     KaJuceCallOutPort callOut;
+    juce::Component target;
     auto content = std::make_unique<juce::Component>();
     juce::Component::SafePointer<juce::Component> watched (content.get());
-    EXPECT_FALSE (callOut.launch (std::move (content), { 0, 0, 10, 10 }));
+    EXPECT_FALSE (callOut.launch (std::move (content), target));
     EXPECT_EQ (watched, nullptr) << "not shown, so not kept";
 
     KaJuceDialogPort dialogs;

@@ -129,11 +129,11 @@ bool FakeShellPort::openWebAddress (const juce::URL& address)
     return true;
 }
 
-bool FakeCallOutPort::launch (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea)
+bool FakeCallOutPort::launch (std::unique_ptr<juce::Component> content, juce::Component& target)
 {
     if (content == nullptr)
         return false;
-    shown.push_back ({ std::move (content), screenArea });
+    shown.push_back ({ std::move (content), target.getScreenBounds() });
     return true;
 }
 

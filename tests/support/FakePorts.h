@@ -90,12 +90,12 @@ struct FakeCallOutPort : KaCallOutPort
     struct Shown
     {
         std::unique_ptr<juce::Component> content;
-        juce::Rectangle<int> screenArea;
+        juce::Rectangle<int> screenArea; ///< the target's, when it was shown
     };
 
     std::vector<Shown> shown;
 
-    bool launch (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) override;
+    bool launch (std::unique_ptr<juce::Component> content, juce::Component& target) override;
     void close (juce::Component* content) override;
 
     /** The content of the last open call-out, or null. */

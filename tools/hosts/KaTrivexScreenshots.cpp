@@ -86,11 +86,12 @@ public:
         std::cout << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")" << std::endl;
     }
 
+    /** Closes the open call-out boxes, on the desktop or inside the editor. */
     void dismissCallOuts()
     {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = modal.getNumModalComponents(); --i >= 0;)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (modal.getModalComponent (i)))
                 box->dismiss();
         pump (300);
     }

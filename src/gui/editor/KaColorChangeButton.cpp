@@ -7,7 +7,7 @@ KaColorChangeButton::KaColorChangeButton (KaCallOutPort& callOutPort)
 
 KaColorChangeButton::~KaColorChangeButton()
 {
-    // The call-out is a desktop window of its own and may outlive the editor; a change message
+    // The call-out may be a desktop window of its own and outlive the editor; a change message
     // still queued must not reach this button once it is gone.
     for (auto& selector : openSelectors)
     {
@@ -32,7 +32,7 @@ void KaColorChangeButton::clicked()
     selector->setSize (300, 400);
 
     openSelectors.add (selector.get());
-    callOut.launch (std::move (selector), getScreenBounds());
+    callOut.launch (std::move (selector), *this);
 }
 
 void KaColorChangeButton::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -134,7 +134,7 @@ void MultiSlider_MouseCover::handleStepPopup (const juce::MouseEvent& e)
     popup->targetWaveSlider = waveSlider;
 
     openPopup = popup.get();
-    if (!callOut->launch (std::move (popup), stepSlider->getScreenBounds()))
+    if (!callOut->launch (std::move (popup), *stepSlider))
         openPopup = nullptr;
 }
 

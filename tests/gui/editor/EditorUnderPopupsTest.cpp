@@ -70,7 +70,7 @@ TEST (OnScreenEditor, AClosedPopupLeavesTheEditorsOwnPixelsBehind)
               auto content = std::make_unique<juce::Component>();
               content->setSize (300, 200);
               callOutContent = content.get();
-              callOut.launch (std::move (content), editor.getScreenBounds().withSizeKeepingCentre (20, 20));
+              callOut.launch (std::move (content), *menuButton);
           },
           [&] { callOut.close (callOutContent); } },
         { "file chooser",
@@ -80,9 +80,10 @@ TEST (OnScreenEditor, AClosedPopupLeavesTheEditorsOwnPixelsBehind)
 
     for (const auto& popup : popups)
     {
+        const auto closed = editorsOwn();
         popup.open();
         rig.pump (800);
-        EXPECT_GT (katest::countDifferentPixels (editorsOwn(), katest::grabScreen (area)), 1000) << popup.name << " opens over the editor";
+        EXPECT_GT (katest::countDifferentPixels (closed, katest::grabScreen (area)), 1000) << popup.name << " opens over the editor";
 
         popup.close();
         rig.pump (800);
