@@ -76,8 +76,8 @@ public:
     [[nodiscard]] KaFxLib_SharedDelayMemory& getSharedMemory() noexcept { return sharedMemory; }
 
     /** True while a newly selected unit waits, silent, for what it reads to be cleared (a share per
-        block): for a delay or modulation unit the memory earlier units wrote, for the reverb its own
-        lines after it has run. */
+        sample of the wait, which ends at the sample the clearing does): for a delay or modulation
+        unit the memory earlier units wrote, for the reverb its own lines after it has run. */
     [[nodiscard]] bool isHoldingForClear() const noexcept { return holdingForClear; }
 
     /** Samples still to be cleared before the selected unit may start: per channel of the shared
