@@ -8,16 +8,19 @@ namespace
 constexpr int reverbType = 11;
 constexpr int lastMemoryType = 6; // types 0..6 keep their lines in the shared memory
 
-/** The type and on/off fades were timed in steps of a 512-sample block; they move per sample and last
-    that long at every block size. */
+/** The type and on/off fades were timed in steps of a 512-sample block; they move per sample and
+    take one step per 512 samples at every block size. The type fade took two steps per block while
+    the slot ran its unit (on its input and on its output), so it goes twice as fast then. The
+    running unit's fade-out before a swap and the input's return after a switch-off last one step. */
 constexpr int samplesPerFadeStep = 512;
+constexpr int typeFadeStepsWhileRunning = 2;
 
-/** The ramp's next `n` values. */
+/** The ramp's next `n` values, `stepsPerSample` steps apart. */
 template <typename Ramp>
-void fillGains (Ramp& ramp, float* gains, int n) noexcept
+void fillGains (Ramp& ramp, float* gains, int n, int stepsPerSample = 1) noexcept
 {
     for (int i = 0; i < n; ++i)
-        gains[i] = (float) ramp.getNextValue();
+        gains[i] = (float) (stepsPerSample == 1 ? ramp.getNextValue() : ramp.skip (stepsPerSample));
 }
 } // namespace
 
@@ -147,6 +150,7 @@ void KaFxLib_FxSlotUnit::prepare (juce::dsp::ProcessSpec spec)
     typeFadeRamp.setTargetValue (1.0f);
     lastInputFade = lastOutputGain = 0.0f; // a new stream fades in from silence
     processedLastBlock = false;
+    returnLeft = 0;
     isPrepared.store (true);
 }
 
@@ -230,6 +234,8 @@ void KaFxLib_FxSlotUnit::carryOutTypeChange() noexcept
 {
     runningType = pendingType;
     pendingType = -1;
+    swapFadeLeft = 0;
+    returnLeft = 0; // a passing input meets the restarted fade from where it stands
     typeChanged = true;
     unitStarted = false;
     typeFadeRamp.setCurrentAndTargetValue (0.0f);
@@ -263,42 +269,52 @@ void KaFxLib_FxSlotUnit::process (const juce::dsp::ProcessContextReplacing<float
     if (length == 0 || block.getNumChannels() == 0)
         return;
 
-    // A block longer than prepared (outside the engine's contract) runs as several slot-sized blocks.
-    for (size_t start = 0; start < length; start += (size_t) blockSize)
-        processChunk (block.getSubBlock (start, juce::jmin ((size_t) blockSize, length - start)));
+    // A block longer than prepared (outside the engine's contract) runs as several slot-sized blocks;
+    // a chunk ends early where a fade or a wait ends, and the rest of the block follows at once.
+    for (size_t start = 0; start < length;)
+        start += (size_t) processChunk (block.getSubBlock (start, juce::jmin ((size_t) blockSize, length - start)));
 }
 
-void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexcept
+int KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexcept
 {
     const bool processing = runningOn || onOffRamp.isSmoothing();
 
     // A running unit is swapped only once its output has faded to silence, so the swap cannot click.
-    if (pendingType >= 0 && !(processing && processedLastBlock && lastOutputGain > 0.0f))
-        carryOutTypeChange();
-    const bool fadingOutForType = pendingType >= 0;
+    if (pendingType >= 0)
+    {
+        if (!(processing && processedLastBlock && lastOutputGain > 0.0f))
+            carryOutTypeChange();
+        else if (swapFadeLeft == 0)
+            swapFadeLeft = samplesPerFadeStep;
+    }
+    const bool fadingOutForType = swapFadeLeft > 0;
 
     const int type = runningType;
-    const auto length = block.getNumSamples();
+    int n = (int) block.getNumSamples();
 
     if (processing)
     {
+        returnLeft = 0;
+
         // The reset clears the dry copy, so it runs before this block's copy is taken, not after.
         if (typeChanged)
         {
             // A delay or modulation unit starts on memory that reads as silence, the reverb on empty
-            // lines. What was written there before is cleared a share per block rather than all at
-            // once (9 MB at 192 kHz), and the slot stays as silent as at the end of the fade-out meanwhile.
+            // lines. What was written there before is cleared a share per sample rather than all at
+            // once (9 MB at 192 kHz), and the slot stays as silent as at the end of the fade-out
+            // meanwhile, for just as many samples as the clearing takes.
             if (runningOn && leftToClearFor (type) > 0)
             {
-                clearShare (type, clearSamplesPerFrame * (int) length);
+                const int held = juce::jmin (n, (budgetToClear (type) + clearSamplesPerFrame - 1) / clearSamplesPerFrame);
+                clearShare (type, clearSamplesPerFrame * held);
                 if (leftToClearFor (type) == 0)
-                    startUnit (type); // in this silent block, so that the unit's first one carries no resets
+                    startUnit (type); // before the unit's first sample, which then carries no resets
 
                 holdingForClear = true;
-                block.clear();
+                block.getSubBlock (0, (size_t) held).clear();
                 lastOutputGain = 0.0f;
                 processedLastBlock = true;
-                return;
+                return held;
             }
 
             holdingForClear = false;
@@ -307,19 +323,25 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
                 startUnit (type);
         }
 
+        // Ends where the fade-out before a swap or after a switch-off ends, so what follows starts there.
+        if (fadingOutForType)
+            n = juce::jmin (n, swapFadeLeft);
+        else if (!runningOn)
+            n = juce::jmin (n, onOffRamp.getStepsLeft());
+        block = block.getSubBlock (0, (size_t) n);
+
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
         {
-            juce::FloatVectorOperations::copy (dryBlock.getChannelPointer (ch), block.getChannelPointer (ch), (int) length);
+            juce::FloatVectorOperations::copy (dryBlock.getChannelPointer (ch), block.getChannelPointer (ch), n);
             if (!processedLastBlock)
-                juce::FloatVectorOperations::copy (passBlock.getChannelPointer (ch), block.getChannelPointer (ch), (int) length);
+                juce::FloatVectorOperations::copy (passBlock.getChannelPointer (ch), block.getChannelPointer (ch), n);
         }
 
         // The type fade, per sample, on the unit's input here and on the whole output below.
-        const int n = (int) length;
         const bool typeFading = !fadingOutForType && typeFadeRamp.isSmoothing();
         if (typeFading)
         {
-            fillGains (typeFadeRamp, typeGains, n);
+            fillGains (typeFadeRamp, typeGains, n, typeFadeStepsWhileRunning);
             multiplyBy (block, typeGains);
             lastInputFade = typeGains[n - 1];
         }
@@ -340,11 +362,12 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
 
         // The on/off fade times the type fade, per sample while either moves.
         const bool perSample = !fadingOutForType && (typeFading || onOffRamp.isSmoothing());
-        float gain = (float) onOffRamp.getCurrentValue(); // at the block's last sample
+        float gain = (float) onOffRamp.getCurrentValue(); // at the chunk's last sample
         if (fadingOutForType)
         {
             onOffRamp.skip (n);
-            gain = 0.0f;
+            gain = lastOutputGain * (float) (swapFadeLeft - n) / (float) swapFadeLeft;
+            swapFadeLeft -= n;
         }
         else if (perSample)
         {
@@ -363,13 +386,13 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
         }
         else
         {
-            // The block before passed the input untouched: cross from it into the processed output.
-            const float step = 1.0f / (float) length;
+            // The samples before passed the input untouched: cross from it into the processed output.
+            const float step = 1.0f / (float) n;
             for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
             {
                 auto* out = block.getChannelPointer (ch);
                 const auto* in = passBlock.getChannelPointer (ch);
-                for (size_t i = 0; i < length; ++i)
+                for (int i = 0; i < n; ++i)
                 {
                     const float t = (float) (i + 1) * step;
                     out[i] = t * (perSample ? outputGains[i] : gain) * out[i] + (1.0f - t) * lastOutputGain * in[i];
@@ -379,31 +402,55 @@ void KaFxLib_FxSlotUnit::processChunk (juce::dsp::AudioBlock<float> block) noexc
 
         lastOutputGain = gain;
         processedLastBlock = true;
-        return;
+        return n;
     }
 
     if (unitResetPending.exchange (false))
         units[type]->reset();
 
-    // Passing: the type fade, and after a switch-off the input's return from the silent block.
-    if (typeFadeRamp.isSmoothing())
+    // Passing: the type fade. After a switch-off the input returns from the silence where the fade
+    // ended over one fade step; after a type change it reaches the restarted fade at the chunk's end.
+    const bool typeFading = typeFadeRamp.isSmoothing();
+    const float passGain = typeFading ? (float) typeFadeRamp.getCurrentValue() : 1.0f;
+    if (processedLastBlock)
     {
-        const int n = (int) length;
-        const float from = (float) typeFadeRamp.getCurrentValue();
-        fillGains (typeFadeRamp, typeGains, n);
-        if (lastOutputGain != from)
-            for (int i = 0; i < n; ++i) // reaches the fade at the block's last sample
+        returnFrom = lastOutputGain;
+        returnLeft = samplesPerFadeStep;
+    }
+
+    if (typeFading || returnLeft > 0 || lastOutputGain != passGain)
+    {
+        if (typeFading)
+            fillGains (typeFadeRamp, typeGains, n);
+        else
+            juce::FloatVectorOperations::fill (typeGains, 1.0f, n);
+
+        if (returnLeft > 0)
+        {
+            // Lands on the fade exactly, so that a finished return leaves the input untouched.
+            for (int i = 0; i < n && returnLeft > 0; ++i)
+            {
+                const float share = (float) (samplesPerFadeStep - --returnLeft) / (float) samplesPerFadeStep;
+                if (returnLeft > 0)
+                    typeGains[i] = returnFrom + (typeGains[i] - returnFrom) * share;
+            }
+        }
+        else if (lastOutputGain != passGain)
+        {
+            for (int i = 0; i < n - 1; ++i)
                 typeGains[i] = lastOutputGain + (typeGains[i] - lastOutputGain) * (float) (i + 1) / (float) n;
+        }
+
         multiplyBy (block, typeGains);
         lastOutputGain = typeGains[n - 1];
     }
     else
     {
-        rampBlock (block, lastOutputGain, 1.0f);
         lastOutputGain = 1.0f;
     }
     lastInputFade = lastOutputGain;
     processedLastBlock = false;
+    return n;
 }
 
 void KaFxLib_FxSlotUnit::multiplyBy (juce::dsp::AudioBlock<float> block, const float* gains) noexcept
@@ -459,6 +506,12 @@ int KaFxLib_FxSlotUnit::memoryLeftFor (int type) const noexcept
 int KaFxLib_FxSlotUnit::leftToClearFor (int type) const noexcept
 {
     return memoryLeftFor (type) + units[type]->getLinesLeftToClear();
+}
+
+int KaFxLib_FxSlotUnit::budgetToClear (int type) const noexcept
+{
+    // The memories' share counts every channel.
+    return juce::jmax (1, sharedMemory.getNumChannels()) * memoryLeftFor (type) + units[type]->getLinesLeftToClear();
 }
 
 void KaFxLib_FxSlotUnit::clearShare (int type, int budget) noexcept

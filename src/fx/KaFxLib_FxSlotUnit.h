@@ -11,8 +11,9 @@
 /** One effect slot ("fx1" for slot index 0, "fx2" for 1): owns a unit of each of the 18 effect types,
     runs the selected one in place and wraps it with the on/off fade, the fade-in after a type change,
     the dry/wet ramps, the dry copy, the shared delay memory and the host tempo. The fades move per
-    sample and last their step count times 512 samples at every block size; a running unit fades out
-    for one block before it is swapped for another type.
+    sample and take one step per 512 samples at every block size, the type fade two while the slot
+    runs its unit. A running unit fades out over 512 samples before it is swapped for another type,
+    and after a switch-off the input comes back over 512 samples from where the fade ended.
 
     Parameter changes may come from any thread; they only store values and requests, which the audio
     thread takes over at the start of its next block. */
@@ -53,7 +54,7 @@ public:
         would leave the block as it is. Audio thread. */
     [[nodiscard]] bool isResting() const noexcept
     {
-        return !runningOn && !onOffRamp.isSmoothing() && !typeFadeRamp.isSmoothing() && lastOutputGain == 1.0f && pendingType < 0
+        return !runningOn && !onOffRamp.isSmoothing() && !typeFadeRamp.isSmoothing() && lastOutputGain == 1.0f && returnLeft == 0 && pendingType < 0
                && !isOn.load (std::memory_order_relaxed) && typeRequest.load (std::memory_order_relaxed) < 0
                && !mixPending.load (std::memory_order_relaxed) && !unitResetPending.load (std::memory_order_relaxed);
     }
@@ -75,8 +76,8 @@ public:
     [[nodiscard]] KaFxLib_SharedDelayMemory& getSharedMemory() noexcept { return sharedMemory; }
 
     /** True while a newly selected unit waits, silent, for what it reads to be cleared (a share per
-        block): for a delay or modulation unit the memory earlier units wrote, for the reverb its own
-        lines after it has run. */
+        sample of the wait, which ends at the sample the clearing does): for a delay or modulation
+        unit the memory earlier units wrote, for the reverb its own lines after it has run. */
     [[nodiscard]] bool isHoldingForClear() const noexcept { return holdingForClear; }
 
     /** Samples still to be cleared before the selected unit may start: per channel of the shared
@@ -95,7 +96,7 @@ private:
     void createUnits (UnitFactory factory);
     void applyPendingChanges() noexcept;
     void carryOutTypeChange() noexcept;
-    void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
+    [[nodiscard]] int processChunk (juce::dsp::AudioBlock<float> block) noexcept;
     static void rampBlock (juce::dsp::AudioBlock<float> block, float from, float to) noexcept;
     static void multiplyBy (juce::dsp::AudioBlock<float> block, const float* gains) noexcept;
     void clearMemoryFor (int type) noexcept;
@@ -103,6 +104,7 @@ private:
     void startUnit (int type) noexcept;
     [[nodiscard]] int memoryLeftFor (int type) const noexcept;
     [[nodiscard]] int leftToClearFor (int type) const noexcept;
+    [[nodiscard]] int budgetToClear (int type) const noexcept;
     void clearTailsFor (int type) noexcept;
 
     juce::SharedResourcePointer<KaFxLib_FxTypeInfo> typeInfo;
@@ -130,7 +132,10 @@ private:
     // The fades' gains at the end of the last block, where the next block's per-sample ramps start:
     // on the unit's input (the type fade's first step) and on the whole output.
     float lastInputFade = 0.0f, lastOutputGain = 0.0f;
-    bool processedLastBlock = false;
+    bool processedLastBlock = false; // the samples just before ran through the unit
+    int swapFadeLeft = 0;             // samples the running unit still fades out before a swap
+    int returnLeft = 0;               // samples the passing input still takes to reach its gain
+    float returnFrom = 0.0f;          // the gain that return started from
     int dirtyDelayLength = 0, dirtyReverseLength = 0; // beyond these the memories are zero
     bool holdingForClear = false;
     bool unitStarted = false; // the selected unit's resets have run since it was selected
@@ -139,8 +144,12 @@ private:
 
     kaFx_Ramp wetRamp, dryRamp;
     // Tens of thousands of steps: counted in double precision, so that they land on their targets
-    // without overshooting them.
-    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> typeFadeRamp, onOffRamp;
+    // without overshooting them. The steps left tell where in a block a fade ends.
+    struct FadeRamp : juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>
+    {
+        [[nodiscard]] int getStepsLeft() const noexcept { return countdown; }
+    };
+    FadeRamp typeFadeRamp, onOffRamp;
 
     kaFx_FilterChain filterChainA, filterChainB;
     kaFx_ChannelFilters channelFilters;

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct SlotFixture : ::testing::Test
     // The fades last their step count times 512 samples, whatever the block size.
     static constexpr int typeFadeSamples = 44 * 512;  // floor(0.001 x 44100) steps
     static constexpr int onOffFadeSamples = 13 * 512; // floor(0.0003 x 44100) steps
+    static constexpr int returnSamples = 512;         // the input's return after a switch-off, and a swap's fade-out
 
     KaFxLib_FxSlotUnit slot{ 0, &passThroughFactory };
     juce::AudioBuffer<float> buffer{ 2, block };
@@ -178,22 +180,29 @@ TEST_F (SlotFixture, SwitchingOffFadesOutThenPassesAndResetsTheUnitOnce)
     EXPECT_EQ (runDcBlock(), 0.0f) << "the fade ends in silence";
     EXPECT_EQ (unit (0).getResetCount(), resetsBefore);
 
+    // The input comes back over 512 samples from the silence.
+    for (int k = 1; k <= returnSamples / block; ++k)
+    {
+        EXPECT_NEAR (runDcBlock(), (float) (k * block) / (float) returnSamples, 1.0e-6f) << "returning block " << k;
+        EXPECT_EQ (unit (0).getResetCount(), resetsBefore + 1);
+    }
     EXPECT_EQ (runDcBlock(), 1.0f);
-    EXPECT_EQ (unit (0).getResetCount(), resetsBefore + 1);
     runBlocks (5);
     EXPECT_EQ (unit (0).getResetCount(), resetsBefore + 1);
 }
 
-TEST_F (SlotFixture, TypeChangeWhileOnFadesOutForOneBlockThenFadesInBeforeAndAfterTheUnit)
+TEST_F (SlotFixture, TypeChangeWhileOnFadesOutThenFadesInBeforeAndAfterTheUnitAtTwoStepsPerFiveHundredTwelveSamples)
 {
     runningSlot();
     set ("typ", 12.0f);
-    // The running unit first fades out over one block, so that the swap happens in silence.
-    EXPECT_EQ (runDcBlock(), 0.0f);
+    // The running unit first fades out over 512 samples, so that the swap happens in silence.
+    for (int k = returnSamples / block - 1; k >= 0; --k)
+        EXPECT_NEAR (runDcBlock(), (float) (k * block) / (float) returnSamples, 1.0e-6f) << "fading out, block " << returnSamples / block - k;
     // The fade f scales the unit's input (not the dry copy) and the whole output: (0.5 f + 0.5) f.
-    for (int k = 1; k <= typeFadeSamples / block; ++k)
+    // It takes two steps per 512 samples while the slot runs.
+    for (int k = 1; k <= typeFadeSamples / 2 / block; ++k)
     {
-        const float f = (float) (k * block) / (float) typeFadeSamples;
+        const float f = (float) (k * block) / (float) (typeFadeSamples / 2);
         EXPECT_NEAR (runDcBlock(), (0.5f * f + 0.5f) * f, 1.0e-4f) << "block " << k;
     }
     EXPECT_FLOAT_EQ (runDcBlock(), 1.0f);
@@ -383,10 +392,13 @@ struct SlotMemoryFixture : SlotFixture
     int runUntilStarted()
     {
         int held = 0;
-        for (int b = 0; b < 2000 && (b < 2 || slot.isHoldingForClear()); ++b)
+        for (int b = 0; b < 2000; ++b)
         {
             runDcBlock();
-            held += slot.isHoldingForClear() ? 1 : 0;
+            if (slot.isHoldingForClear())
+                ++held;
+            else if (held > 0)
+                break;
         }
         return held;
     }
@@ -480,28 +492,38 @@ TEST_F (SlotMemoryFixture, ClearTailsZeroesItOnlyWhileOnWithAMemoryType)
     EXPECT_FALSE (memoryIsZero()) << "types 7 and above leave it";
 }
 
-TEST_F (SlotMemoryFixture, TheNewUnitIsResetInTheLastWaitingBlockNotInItsFirst)
+// The slot stays silent for as long as the clearing takes (a share per sample), not for whole blocks:
+// the new unit is reset once where the clearing ends and starts right there, in the same block.
+TEST_F (SlotMemoryFixture, TheNewUnitIsResetOnceAndStartsWhereTheClearingEnds)
 {
     runningSlot(); // type 0 runs, so its memory is in use
     set ("typ", 1.0f);
     const int before = unit (1).getResetCount();
-    int resetsWhileWaiting = -1, held = 0;
-    for (int b = 0; b < 2000; ++b)
+
+    // The running unit's fade-out, then both channels of the ring the new delay reads.
+    const int clearing = (2 * ring() + KaFxLib_FxSlotUnit::clearSamplesPerFrame - 1) / KaFxLib_FxSlotUnit::clearSamplesPerFrame;
+    const int start = returnSamples + clearing;
+    ASSERT_NE (start % block, 0) << "the clearing ends partway through a block";
+
+    int elapsed = 0;
+    for (; elapsed <= start; elapsed += block)
     {
         runDcBlock();
-        if (!slot.isHoldingForClear())
+        const int resets = unit (1).getResetCount() - before;
+        if (elapsed + block <= start)
         {
-            if (held > 0)
-                break; // the new unit has run this block
+            EXPECT_EQ (resets, 0) << "while the clearing runs, at sample " << elapsed;
             continue;
         }
-        ++held;
-        if (slot.getLeftToClear() == 0)
-            resetsWhileWaiting = unit (1).getResetCount() - before;
+
+        EXPECT_EQ (resets, 1) << "where the clearing ends";
+        EXPECT_FALSE (slot.isHoldingForClear());
+        for (int i = 0; i < block; ++i)
+            EXPECT_EQ (buffer.getSample (0, i) == 0.0f, elapsed + i < start) << "sample " << elapsed + i;
     }
-    EXPECT_GT (held, 1);
-    EXPECT_EQ (resetsWhileWaiting, 1);
-    EXPECT_EQ (unit (1).getResetCount() - before, 1) << "not again when it starts";
+
+    runBlocks (5);
+    EXPECT_EQ (unit (1).getResetCount() - before, 1) << "not again once it runs";
 }
 
 TEST_F (SlotMemoryFixture, ClearTailsResetsTheReverbWhenOn)
@@ -711,7 +733,7 @@ TEST (SlotMemoryClearing, TheReverseMemoryIsClearedAsFarAsTheGrainsReached)
     for (int b = 0; b < 10; ++b)
         runBlock();
     slot.parameterChanged ("fx1_typ", 2.0f);
-    for (int b = 0; b < 10 && !slot.isHoldingForClear(); ++b)
+    for (int b = 0; b < 1000 && !slot.isHoldingForClear(); ++b)
         runBlock();
     ASSERT_TRUE (slot.isHoldingForClear());
     const int share = KaFxLib_FxSlotUnit::clearSamplesPerFrame * block / 2;
@@ -749,12 +771,13 @@ TEST (SlotMemoryClearing, ANewDelayReadsOnlyZerosAndTheClearingIsSpread)
 
     auto& memory = slot.getSharedMemory();
     const int ring = KaFxLib_SharedDelayMemory::delayRingLength ((float) rate);
-    const auto zeroUpTo = [] (const juce::AudioBuffer<float>& m, int length)
+    // Zero as far as `length` on every channel, but for at most `allowed` samples of each.
+    const auto zeroUpTo = [] (const juce::AudioBuffer<float>& m, int length, int allowed = 0)
     {
         for (int ch = 0; ch < m.getNumChannels(); ++ch)
         {
-            const auto range = juce::FloatVectorOperations::findMinAndMax (m.getReadPointer (ch), length);
-            if (range.getStart() != 0.0f || range.getEnd() != 0.0f)
+            const auto* data = m.getReadPointer (ch);
+            if (std::count_if (data, data + length, [] (float x) { return x != 0.0f; }) > allowed)
                 return false;
         }
         return true;
@@ -763,8 +786,9 @@ TEST (SlotMemoryClearing, ANewDelayReadsOnlyZerosAndTheClearingIsSpread)
     ASSERT_FALSE (zeroUpTo (memory.getReverseMemory(), ring));
 
     // Selects `type` and runs until its unit has started; checks the waiting blocks on the way and,
-    // just before the start, that `zeroBeforeStart` holds. Returns the number of blocks held.
-    const auto switchTo = [&] (int type, const std::function<bool()>& zeroBeforeStart)
+    // in the block where it starts, that `zeroAtStart` holds but for what the new unit wrote there
+    // itself (a block at most). Returns the number of blocks held.
+    const auto switchTo = [&] (int type, const std::function<bool (int)>& zeroAtStart)
     {
         slot.parameterChanged ("fx1_typ", (float) type);
         int held = 0, blocks = 0;
@@ -777,7 +801,11 @@ TEST (SlotMemoryClearing, ANewDelayReadsOnlyZerosAndTheClearingIsSpread)
             if (!slot.isHoldingForClear())
             {
                 if (held > 0)
+                {
+                    EXPECT_TRUE (zeroAtStart (block)) << "type " << type;
+                    checkedBeforeStart = true;
                     break; // the new unit has run this block
+                }
                 left = nowLeft;
                 continue;
             }
@@ -788,13 +816,6 @@ TEST (SlotMemoryClearing, ANewDelayReadsOnlyZerosAndTheClearingIsSpread)
             }
             left = nowLeft;
             EXPECT_EQ (buffer.getMagnitude (0, block), 0.0f) << "a waiting slot is silent";
-
-            if (nowLeft == 0 && !checkedBeforeStart)
-            {
-                // The next block starts the new unit: everything it can read is zero by now.
-                EXPECT_TRUE (zeroBeforeStart()) << "type " << type;
-                checkedBeforeStart = true;
-            }
         }
 
         EXPECT_TRUE (checkedBeforeStart) << "type " << type;
@@ -804,11 +825,11 @@ TEST (SlotMemoryClearing, ANewDelayReadsOnlyZerosAndTheClearingIsSpread)
 
     // The simple delay reads the delay memory only; the reverse memory is left for the reverse
     // delay, which clears it when it starts.
-    EXPECT_GT (switchTo (0, [&] { return zeroUpTo (memory.getDelayMemory(), ring) && !zeroUpTo (memory.getReverseMemory(), ring); }), 100)
+    EXPECT_GT (switchTo (0, [&] (int written) { return zeroUpTo (memory.getDelayMemory(), ring, written) && !zeroUpTo (memory.getReverseMemory(), ring, written); }), 100)
         << "spread over many blocks";
     for (int b = 0; b < 200; ++b)
         runBlock();
-    EXPECT_GT (switchTo (2, [&] { return zeroUpTo (memory.getDelayMemory(), ring) && zeroUpTo (memory.getReverseMemory(), ring); }), 100)
+    EXPECT_GT (switchTo (2, [&] (int written) { return zeroUpTo (memory.getDelayMemory(), ring, written) && zeroUpTo (memory.getReverseMemory(), ring, written); }), 100)
         << "spread over many blocks";
 }
 } // namespace

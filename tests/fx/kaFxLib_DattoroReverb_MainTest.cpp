@@ -524,20 +524,23 @@ TEST_F (ReverbSlotFixture, ReverbAfterADelaySoundsLikeAFreshReverb)
     EXPECT_NEAR (actual, expected, 1.5) << "fresh " << expected << " dB, after the delay " << actual << " dB";
 }
 
-// Selected again after it ran, the reverb waits, silent, while its lines clear a share per block;
-// selected on lines nothing has written since the preparation, it starts at once.
+// Selected again after it ran, the reverb waits, silent, while its lines clear a share per block,
+// and starts where the clearing ends; selected on lines nothing has written since the preparation,
+// it starts at once.
 TEST_F (ReverbSlotFixture, ReselectedReverbClearsItsLinesAShareAtATime)
 {
     KaFxLib_FxSlotUnit slot{ 0 };
     set (slot, "typ", 12.0f);
+    set (slot, "mix", 0.5f);
     set (slot, "on", 1.0f);
     slot.prepare (rate, block);
     renderNoise (slot, 0.1);
 
+    // Returns the number of blocks that cleared: those held silent, and the one the reverb starts in.
     const auto selectReverb = [&]
     {
         set (slot, "typ", 11.0f);
-        int held = 0, left = 0;
+        int held = 0;
         auto signal = katest::Signals::make (2, block);
         for (int b = 0; b < 20 && (held == 0 || slot.isHoldingForClear()); ++b)
         {
@@ -545,16 +548,25 @@ TEST_F (ReverbSlotFixture, ReselectedReverbClearsItsLinesAShareAtATime)
             katest::Signals::noise (signal, 0.5f, b);
             render (slot, signal);
             if (!slot.isHoldingForClear())
-                continue;
+            {
+                if (held == 0)
+                    continue;
+
+                // Silent for as long as the rest of the clearing takes, then the reverb starts.
+                const int silent = (leftBefore + KaFxLib_FxSlotUnit::clearSamplesPerFrame - 1) / KaFxLib_FxSlotUnit::clearSamplesPerFrame;
+                int wrong = 0;
+                for (int i = 0; i < block; ++i)
+                    wrong += (signal.getSample (0, i) == 0.0f) != (i < silent) ? 1 : 0;
+                EXPECT_EQ (wrong, 0) << "silent for the first " << silent << " samples of the block the reverb starts in";
+                return held + 1;
+            }
             EXPECT_EQ (signal.getMagnitude (0, block), 0.0f) << "a waiting slot is silent";
             if (held++ > 0)
             {
                 EXPECT_LE (leftBefore - slot.getLeftToClear(), KaFxLib_FxSlotUnit::clearSamplesPerFrame * block);
             }
-            left = slot.getLeftToClear();
         }
         EXPECT_FALSE (slot.isHoldingForClear());
-        EXPECT_EQ (left, 0) << "nothing left when it starts";
         return held;
     };
 

@@ -1,5 +1,7 @@
 #include "support/Measure.h"
 
+#include <vector>
+
 namespace katest
 {
 namespace
@@ -90,5 +92,40 @@ float Measure::largestStep (const juce::AudioBuffer<float>& buffer, int from, in
         for (int i = juce::jmax (1, from); i < to; ++i)
             largest = juce::jmax (largest, std::abs (buffer.getSample (ch, i) - buffer.getSample (ch, i - 1)));
     return largest;
+}
+
+int Measure::samplesBelow (const juce::AudioBuffer<float>& buffer, double level, int window, int from, int to)
+{
+    const int n = buffer.getNumSamples(), channels = buffer.getNumChannels();
+    std::vector<double> sums ((size_t) n + 1, 0.0); // running sum of the squares over every channel
+    for (int i = 0; i < n; ++i)
+    {
+        double square = 0.0;
+        for (int ch = 0; ch < channels; ++ch)
+            square += (double) buffer.getSample (ch, i) * buffer.getSample (ch, i);
+        sums[(size_t) i + 1] = sums[(size_t) i] + square;
+    }
+
+    int count = 0;
+    for (int i = juce::jmax (0, from); i < juce::jmin (n, to); ++i)
+    {
+        const int a = juce::jlimit (0, n, i - window / 2), b = juce::jlimit (0, n, i - window / 2 + window);
+        if (b > a && std::sqrt ((sums[(size_t) b] - sums[(size_t) a]) / ((double) (b - a) * channels)) < level)
+            ++count;
+    }
+    return count;
+}
+
+int Measure::silentSamples (const juce::AudioBuffer<float>& buffer, int from, int to)
+{
+    int count = 0;
+    for (int i = juce::jmax (0, from); i < juce::jmin (buffer.getNumSamples(), to); ++i)
+    {
+        bool silent = true;
+        for (int ch = 0; ch < buffer.getNumChannels() && silent; ++ch)
+            silent = buffer.getSample (ch, i) == 0.0f;
+        count += silent ? 1 : 0;
+    }
+    return count;
 }
 } // namespace katest

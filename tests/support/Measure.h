@@ -24,6 +24,13 @@ struct Measure
         step a click shows. */
     static float largestStep (const juce::AudioBuffer<float>& buffer, int from, int to);
 
+    /** Samples in [from, to) whose RMS over every channel, in a window of `window` samples centred
+        on them, is below `level`: how long a dip lasts. */
+    static int samplesBelow (const juce::AudioBuffer<float>& buffer, double level, int window, int from, int to);
+
+    /** Samples in [from, to) that are exactly 0 on every channel: a run of digital silence. */
+    static int silentSamples (const juce::AudioBuffer<float>& buffer, int from, int to);
+
     static double toDb (double gain) { return 20.0 * std::log10 (juce::jmax (gain, 1.0e-12)); }
 };
 } // namespace katest
