@@ -59,7 +59,22 @@ private:
     bool runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain, kaFx_FilterChain& postFilters) noexcept;
     template <typename Post>
     void runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, int grain, float inverse, Post& post) noexcept;
+    template <bool standing, bool shared, typename Post>
+    void runReverseLanes (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, int grain, float inverse, Post& post) noexcept;
     void runMultiTap (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
+
+    /** True when both lines' reads stand at this block's times (`standing` loops may run). */
+    [[nodiscard]] bool linesStand() const noexcept;
+    /** True when the two sides of `pair` may share one read this block (`LanePair`). */
+    [[nodiscard]] bool readsShared (const kaFxLib_LineRead (&pair)[2]) const noexcept;
+    /** The simple (`crossed`: ping-pong) loop with both sides in lanes. */
+    template <bool standing, bool shared, bool crossed>
+    void runLinePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain) noexcept;
+    /** The multi-tap loop with each tap's two sides in lanes. */
+    template <bool standing, bool shared, bool crossed>
+    void runTapPairs (float* left, float* right, int numSamples, float feedbackGain, float dipGain, const float (&gains)[2][4]) noexcept;
+    /** Writes lane 0 to the left line and lane 1 to the right (a non-finite sample as silence) and advances both. */
+    void writePair (__m128 input, int& writeLeft, int& writeRight) noexcept;
 
     const int mode;
     std::atomic<bool> bandPassOn{ false }, highPassSwitch{ false }, spread{ false };
@@ -68,7 +83,6 @@ private:
     std::atomic<int> patternIndex{ 0 };
     std::atomic<bool> tapPatternPending{ false };
 
-    bool timesShared = false; // this block's time rows are equal, so the sides may share one derived read
     int reversePosition = 0;
     int reverseReach = 0;
     int silenceCount = 0;
