@@ -113,7 +113,8 @@ void kaFxLib_MultiTypeDelay::prepare (juce::dsp::ProcessSpec spec)
     feedback.reset ((int) std::floor (0.0001 * sampleRate));
     bandPassPosition.reset ((int) std::floor (0.00004 * sampleRate));
     timeChangeDip.reset ((int) std::floor (0.001 * sampleRate));
-    reversePosition = silenceCount = 0; // counted in samples of the old rate
+    grain = {}; // counted in samples of the old rate
+    silenceCount = 0;
     reverseReach = 0;
 
     if (mode == pingPongMode)
@@ -492,10 +493,18 @@ void kaFxLib_MultiTypeDelay::runPingPong (juce::dsp::AudioBlock<float>& block, i
         runLinePair<false, false, true> (left, right, numSamples, feedbackGain, dipGain);
 }
 
+float kaFxLib_MultiTypeDelay::grainLength (float seconds) const noexcept
+{
+    // The read between samples reaches one past G.
+    return juce::jlimit (1.0f, (float) juce::jmax (1, reverseRing.getNumSamples() - 2), seconds * sampleRate);
+}
+
 template <bool standing, bool shared, typename Post>
-void kaFxLib_MultiTypeDelay::runReverseLanes (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, int grain, float inverse, Post& postToUse) noexcept
+void kaFxLib_MultiTypeDelay::runReverseLanes (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, Post& postToUse) noexcept
 {
     auto post = postToUse; // in locals, so that the stores to the lines cannot touch it
+    auto cycle = grain;
+    int reach = reverseReach;
     LanePair lines (*this, reads[0], reads[1], shared);
     const float* window = reverseWindow.getReadPointer (0);
     float* grainLeft = reverseRing.getWritePointer (0);
@@ -503,40 +512,49 @@ void kaFxLib_MultiTypeDelay::runReverseLanes (float* left, float* right, int num
     const float* times0 = timeBlock.getReadPointer (0);
     const float* times1 = timeBlock.getReadPointer (1);
     const __m128 feedbackLanes = _mm_set1_ps (feedbackGain), dipLanes = _mm_set1_ps (dipGain);
-    int position = reversePosition;
+    const float held = standing ? grainLength (times0[0]) : 0.0f;
     int writeLeft = writePosition[0], writeRight = writePosition[1];
 
     for (int n = 0; n < numSamples; ++n)
     {
-        if (restart || position > grain)
+        cycle.follow (standing ? held : grainLength (times0[n]), restart, reach);
+        const float gain = grainWindowGain (window, cycle.position, cycle.inverse);
+
+        grainLeft[cycle.position] = left[n];
+        grainRight[cycle.position] = right[n];
+        __m128 grainSample;
+        if constexpr (standing)
         {
-            position = 0;
-            restart = false;
+            grainSample = kalanes::loadPair (grainLeft, cycle.whole - cycle.position, grainRight, cycle.whole - cycle.position);
         }
-
-        const float gain = grainWindowGain (window, position, inverse);
-
-        grainLeft[position] = left[n];
-        grainRight[position] = right[n];
-        const __m128 grainSample = _mm_mul_ps (kalanes::pairOf (grainLeft[grain - position], grainRight[grain - position]), _mm_set1_ps (gain));
+        else
+        {
+            const float place = cycle.readPlace();
+            const int i = (int) place;
+            const __m128 at = kalanes::loadPair (grainLeft, i, grainRight, i);
+            const __m128 next = kalanes::loadPair (grainLeft, i + 1, grainRight, i + 1);
+            grainSample = _mm_add_ps (at, _mm_mul_ps (_mm_set1_ps (place - (float) i), _mm_sub_ps (next, at)));
+        }
+        grainSample = _mm_mul_ps (grainSample, _mm_set1_ps (gain));
 
         const __m128 y = lines.read<standing, shared> (times0[n], times1[n], writeLeft, writeRight);
         writePair (_mm_mul_ps (_mm_add_ps (grainSample, kaFx_saturatingTanhLanes (_mm_mul_ps (feedbackLanes, y))), dipLanes), writeLeft, writeRight);
         kalanes::storePair (post (y), left, right, n);
-        ++position;
+        ++cycle.position;
     }
 
-    reversePosition = position;
+    grain = cycle;
+    reverseReach = reach;
     writePosition[0] = writeLeft;
     writePosition[1] = writeRight;
     postToUse = post;
 }
 
 template <typename Post>
-void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, int grain, float inverse, Post& post) noexcept
+void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, bool grainStands, Post& post) noexcept
 {
-    runAsKind (linesStand(), readsShared (reads), [&] (auto standing, auto shared)
-               { runReverseLanes<decltype (standing)::value, decltype (shared)::value> (left, right, numSamples, feedbackGain, dipGain, restart, grain, inverse, post); });
+    runAsKind (grainStands && linesStand(), readsShared (reads), [&] (auto standing, auto shared)
+               { runReverseLanes<decltype (standing)::value, decltype (shared)::value> (left, right, numSamples, feedbackGain, dipGain, restart, post); });
 }
 
 bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain, kaFx_FilterChain& postFilters) noexcept
@@ -555,9 +573,11 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
         silenceCount = 0;
     }
 
-    const int grain = juce::jlimit (1, juce::jmax (1, reverseRing.getNumSamples() - 1), (int) std::floor (time1.load() * sampleRate));
-    const float inverse = 1.0f / (float) grain;
-    reverseReach = juce::jmax (reverseReach, grain + 1); // a grain writes and reads 0..G only
+    reverseReach = juce::jmax (reverseReach, grain.whole + 2); // the grain's reach since the memory was last cleared
+
+    // A grain that stands started at the block's one length: it reads whole samples.
+    const float* times0 = timeBlock.getReadPointer (0);
+    const bool grainStands = rowsHeld[0] && grainLength (times0[0]) == grain.start;
 
     // Both sides in the lanes of one register, and the post filters join the loop when their sets allow it.
     if (numChannels == 2 && block.getNumChannels() == 2)
@@ -567,37 +587,35 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
         if (postFilters.startFirstOrderPair (2))
         {
             auto post = postFilters.firstOrderPair();
-            runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grain, inverse, post);
+            runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grainStands, post);
             postFilters.keep (post);
             return true;
         }
 
         kaFx_FilterChain::NoPair none;
-        runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grain, inverse, none);
+        runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grainStands, none);
         return false;
     }
 
     const float* window = reverseWindow.getReadPointer (0);
     float* grainData[2] = { reverseRing.getWritePointer (0), numChannels > 1 ? reverseRing.getWritePointer (1) : nullptr };
     float* samples[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
-    const float* times[2] = { timeBlock.getReadPointer (0), timeBlock.getReadPointer (1) };
+    const float* times[2] = { times0, timeBlock.getReadPointer (1) };
     ChannelRun lineLeft (*this, 0), lineRight (*this, 1);
     ChannelRun* lines[2] = { &lineLeft, &lineRight };
-    int position = reversePosition;
 
     for (int n = 0; n < numSamples; ++n)
     {
-        if (restart || position > grain)
-        {
-            position = 0;
-            restart = false;
-        }
-
-        const float gain = grainWindowGain (window, position, inverse);
+        grain.follow (grainLength (times0[n]), restart, reverseReach);
+        const float gain = grainWindowGain (window, grain.position, grain.inverse);
+        const float place = grain.readPlace();
+        const int i = (int) place;
+        const float fraction = place - (float) i;
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            grainData[ch][position] = samples[ch][n];
-            const float grainSample = grainData[ch][grain - position] * gain;
+            float* memory = grainData[ch];
+            memory[grain.position] = samples[ch][n];
+            const float grainSample = (memory[i] + fraction * (memory[i + 1] - memory[i])) * gain;
 
             auto& line = *lines[ch];
             const float y = line.read (times[ch][n]);
@@ -605,10 +623,9 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
             samples[ch][n] = y;
         }
 
-        ++position;
+        ++grain.position;
     }
 
-    reversePosition = position;
     return false;
 }
 

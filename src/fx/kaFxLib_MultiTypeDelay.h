@@ -40,7 +40,10 @@ public:
     [[nodiscard]] int getReverseMemoryReach() const noexcept override { return reverseReach; }
 
     /** Reverse: the place in the current grain, 0..G. */
-    [[nodiscard]] int getReversePosition() const noexcept { return reversePosition; }
+    [[nodiscard]] int getReversePosition() const noexcept { return grain.position; }
+
+    /** Reverse: the grain length G of the last sample, floor of the glided time 1 in samples. */
+    [[nodiscard]] int getGrainLength() const noexcept { return grain.whole; }
 
     /** The reverse window, 129 points: two humps over 0..127, 0 at 128. */
     [[nodiscard]] const juce::AudioBuffer<float>& getReverseWindow() const noexcept { return reverseWindow; }
@@ -58,9 +61,9 @@ private:
     /** True when `postFilters` ran inside the loop. */
     bool runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain, kaFx_FilterChain& postFilters) noexcept;
     template <typename Post>
-    void runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, int grain, float inverse, Post& post) noexcept;
+    void runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, bool grainStands, Post& post) noexcept;
     template <bool standing, bool shared, typename Post>
-    void runReverseLanes (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, int grain, float inverse, Post& post) noexcept;
+    void runReverseLanes (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, Post& post) noexcept;
     void runMultiTap (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
 
     /** True when both lines' reads stand at this block's times (`standing` loops may run). */
@@ -83,7 +86,50 @@ private:
     std::atomic<int> patternIndex{ 0 };
     std::atomic<bool> tapPatternPending{ false };
 
-    int reversePosition = 0;
+    /** The reverse grain's cycle. Its length follows the glided time 1 sample by sample: positions run
+        0..G, G = floor (g) of the exact length g in samples. A cycle reads back from floor (g0), g0
+        the length it started with, drifting between samples by what g has moved since, so that a
+        moving time bends the read smoothly where a jump in G would cut a step into it; a standing
+        time reads whole samples. */
+    struct Grain
+    {
+        int position = 0;    // the place in the current cycle, 0..G
+        float start = 0.0f;  // g0
+        float exact = -1.0f; // g of the last sample (-1: none yet)
+        int whole = 1;       // G
+        float inverse = 1.0f;
+
+        /** Takes the length `g` of the next sample; a cycle ends past G or on `restart`. Keeps `reach`
+            one past the furthest grain sample written or read. */
+        void follow (float g, bool& restart, int& reach) noexcept
+        {
+            if (g != exact)
+            {
+                exact = g;
+                const int w = (int) g;
+                if (w != whole)
+                {
+                    whole = w;
+                    inverse = 1.0f / (float) w;
+                }
+                reach = juce::jmax (reach, whole + 2);
+            }
+            if (restart || position > whole)
+            {
+                position = 0;
+                restart = false;
+                start = g;
+            }
+        }
+
+        /** Where this sample reads back in the grain memory, for a time that moves. */
+        [[nodiscard]] float readPlace() const noexcept { return juce::jmax (0.0f, (float) ((int) start - position) + (exact - start)); }
+    };
+
+    /** The grain length g in samples for a glided time 1 of `seconds`, kept inside the grain memory. */
+    [[nodiscard]] float grainLength (float seconds) const noexcept;
+
+    Grain grain;
     int reverseReach = 0;
     int silenceCount = 0;
     KaFxLib_SmoothedBandPass bandPass;
