@@ -47,27 +47,28 @@ public:
         return y;
     }
 
-    /** Where the four points of the cubic read `exactDelay` samples back from `writePosition` lie in
-        the line, newest first (the delay kept within [2, L - 3], so that all four lie in it); returns
-        the fraction between the middle two. */
-    static forcedinline float cubicPoints (int writePosition, float exactDelay, int lineLength, int (&at)[4]) noexcept
+    /** The longest delay of the cubic read in a line of `lineLength`, so that all four points lie in it. */
+    static float farthestCubic (int lineLength) noexcept { return (float) juce::jmax (2, lineLength - 3); }
+
+    /** Where the cubic read `exactDelay` samples back from `writePosition` (kept within [2,
+        `farthest`]) lies: its newest point, and the fraction between its middle two. */
+    static forcedinline float cubicPlace (int writePosition, float exactDelay, float farthest, int lineLength, int& newest) noexcept
     {
-        const float d = juce::jlimit (2.0f, (float) juce::jmax (2, lineLength - 3), exactDelay);
+        const float d = juce::jlimit (2.0f, farthest, exactDelay);
         const int whole = (int) d;
-        int newest = writePosition + 1 - whole;
+        newest = writePosition + 1 - whole;
         if (newest < 0)
             newest += lineLength;
-        if (newest >= 3)
-        {
-            for (int k = 0; k < 4; ++k)
-                at[k] = newest - k;
-        }
-        else
-        {
-            for (int k = 0; k < 4; ++k)
-                at[k] = newest - k < 0 ? newest - k + lineLength : newest - k;
-        }
         return d - (float) whole;
+    }
+
+    /** The four points from `newest` back, oldest in lane 0, newest in lane 3. */
+    static forcedinline __m128 cubicQuad (const float* channelData, int newest, int lineLength) noexcept
+    {
+        if (newest >= 3)
+            return _mm_loadu_ps (channelData + newest - 3);
+        const auto at = [newest, lineLength] (int back) { return newest - back < 0 ? newest - back + lineLength : newest - back; };
+        return _mm_setr_ps (channelData[at (3)], channelData[at (2)], channelData[at (1)], channelData[newest]);
     }
 
     /** Four-point cubic (Catmull-Rom) through `newer`, `x0`, `x1`, `older` at `fraction` from x0
@@ -84,10 +85,12 @@ public:
     /** Four-point cubic (Catmull-Rom) read `exactDelay` samples back from `writePosition`. */
     static float cubicRead (const float* channelData, int writePosition, float exactDelay, int lineLength) noexcept
     {
-        int at[4];
-        const float f = cubicPoints (writePosition, exactDelay, lineLength, at);
-        const auto point = [channelData, &at] (int k) { return _mm_set_ss (channelData[at[k]]); };
-        return _mm_cvtss_f32 (cubicLanes (point (0), point (1), point (2), point (3), _mm_set_ss (f)));
+        int newest = 0;
+        const float f = cubicPlace (writePosition, exactDelay, farthestCubic (lineLength), lineLength, newest);
+        alignas (16) float points[4];
+        _mm_store_ps (points, cubicQuad (channelData, newest, lineLength));
+        const auto point = [&points] (int k) { return _mm_set_ss (points[k]); };
+        return _mm_cvtss_f32 (cubicLanes (point (3), point (2), point (1), point (0), _mm_set_ss (f)));
     }
 
     /** Per sample, the share of the all-pass read moves by this much towards 1 while the time stands
@@ -233,7 +236,8 @@ protected:
     public:
         LanePair (const kaFxLib_DelayFxBase& unitToUse, kaFxLib_LineRead& leftRead, kaFxLib_LineRead& rightRead, bool sharedSides) noexcept
             : unit (unitToUse), records{ &leftRead, &rightRead }, sides{ leftRead, rightRead },
-              left (unitToUse.ringData[0]), right (unitToUse.ringData[1]), length (unitToUse.lineLength), shared (sharedSides),
+              left (unitToUse.ringData[0]), right (unitToUse.ringData[1]), length (unitToUse.lineLength),
+              farthest (farthestCubic (unitToUse.lineLength)), shared (sharedSides),
               state (kalanes::pairOf (leftRead.state, rightRead.state)), coefficients (kalanes::pairOf (leftRead.coefficient, rightRead.coefficient))
         {
         }
@@ -278,10 +282,9 @@ protected:
                     return allpass<true> (leftWrite, leftWrite);
                 }
 
-                int at[4];
-                const float f = cubicPoints (leftWrite, sides[0].exact, length, at);
-                const auto point = [&] (int k) { return kalanes::loadPair (left, at[k], right, at[k]); };
-                const __m128 cubic = cubicLanes (point (0), point (1), point (2), point (3), _mm_set1_ps (f));
+                int newest = 0;
+                const float f = cubicPlace (leftWrite, sides[0].exact, farthest, length, newest);
+                const __m128 cubic = cubicOfQuads (cubicQuad (left, newest, length), cubicQuad (right, newest, length), _mm_set1_ps (f));
                 if (share <= 0.0f)
                 {
                     state = cubic;
@@ -302,11 +305,10 @@ protected:
                     return allpass<false> (leftWrite, rightWrite);
                 }
 
-                int atLeft[4], atRight[4];
-                const float fLeft = cubicPoints (leftWrite, sides[0].exact, length, atLeft);
-                const float fRight = cubicPoints (rightWrite, sides[1].exact, length, atRight);
-                const auto point = [&] (int k) { return kalanes::loadPair (left, atLeft[k], right, atRight[k]); };
-                const __m128 cubic = cubicLanes (point (0), point (1), point (2), point (3), kalanes::pairOf (fLeft, fRight));
+                int newestLeft = 0, newestRight = 0;
+                const float fLeft = cubicPlace (leftWrite, sides[0].exact, farthest, length, newestLeft);
+                const float fRight = cubicPlace (rightWrite, sides[1].exact, farthest, length, newestRight);
+                const __m128 cubic = cubicOfQuads (cubicQuad (left, newestLeft, length), cubicQuad (right, newestRight, length), kalanes::pairOf (fLeft, fRight));
                 if (shareLeft <= 0.0f && shareRight <= 0.0f)
                 {
                     state = cubic;
@@ -326,6 +328,14 @@ protected:
         }
 
     private:
+        /** The cubic of the left side's four points (`cubicQuad`) in lane 0 and the right side's in lane 1. */
+        static forcedinline __m128 cubicOfQuads (__m128 leftQuad, __m128 rightQuad, __m128 fraction) noexcept
+        {
+            const __m128 older = _mm_unpacklo_ps (leftQuad, rightQuad); // older, then x1, of both sides
+            const __m128 newer = _mm_unpackhi_ps (leftQuad, rightQuad); // x0, then the newer, of both sides
+            return cubicLanes (_mm_movehl_ps (newer, newer), newer, _mm_movehl_ps (older, older), older, fraction);
+        }
+
         static __m128 select (__m128 mask, __m128 whenSet, __m128 otherwise) noexcept
         {
             return _mm_or_ps (_mm_and_ps (mask, whenSet), _mm_andnot_ps (mask, otherwise));
@@ -347,6 +357,7 @@ protected:
         const float* const left;
         const float* const right;
         const int length;
+        const float farthest;
         const bool shared;
         __m128 state, coefficients;
 

@@ -5,6 +5,8 @@
 #include "filters/KaStereoLanes.h"
 #include "fx/KaFxLib_SharedDelayMemory.h"
 
+#include <emmintrin.h>
+
 namespace
 {
 constexpr int simpleMode = 0, pingPongMode = 1, reverseMode = 2, multiTapMode = 3;
@@ -17,9 +19,9 @@ float warp (float frequency, float sampleRate) noexcept
 
 /** The reverse grain's window at `position` of a grain 1 / inverse samples long: its 128 segments
     read linearly. */
-inline float grainWindowGain (const float* window, int position, float inverse) noexcept
+inline float grainWindowGain (const float* window, float position, float inverse) noexcept
 {
-    const float x = (float) position * inverse * 127.0f;
+    const float x = position * inverse * 127.0f;
     const int i = juce::jmin (127, (int) x);
     const float f = x - (float) i;
     return window[i] * (1.0f - f) + window[i + 1] * f;
@@ -518,7 +520,8 @@ void kaFxLib_MultiTypeDelay::runReverseLanes (float* left, float* right, int num
     for (int n = 0; n < numSamples; ++n)
     {
         cycle.follow (standing ? held : grainLength (times0[n]), restart, reach);
-        const float gain = grainWindowGain (window, cycle.position, cycle.inverse);
+        const float at = (float) cycle.position;
+        const float gain = grainWindowGain (window, at, cycle.inverse);
 
         grainLeft[cycle.position] = left[n];
         grainRight[cycle.position] = right[n];
@@ -529,11 +532,12 @@ void kaFxLib_MultiTypeDelay::runReverseLanes (float* left, float* right, int num
         }
         else
         {
-            const float place = cycle.readPlace();
+            const float place = cycle.readPlace (at);
             const int i = (int) place;
-            const __m128 at = kalanes::loadPair (grainLeft, i, grainRight, i);
-            const __m128 next = kalanes::loadPair (grainLeft, i + 1, grainRight, i + 1);
-            grainSample = _mm_add_ps (at, _mm_mul_ps (_mm_set1_ps (place - (float) i), _mm_sub_ps (next, at)));
+            // Samples i and i + 1 of both sides: lanes 0 and 1 hold sample i, lanes 2 and 3 the next.
+            const auto twoFrom = [i] (const float* memory) { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (memory + i))); };
+            const __m128 both = _mm_unpacklo_ps (twoFrom (grainLeft), twoFrom (grainRight));
+            grainSample = _mm_add_ps (both, _mm_mul_ps (_mm_set1_ps (place - (float) i), _mm_sub_ps (_mm_movehl_ps (both, both), both)));
         }
         grainSample = _mm_mul_ps (grainSample, _mm_set1_ps (gain));
 
@@ -607,8 +611,9 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
     for (int n = 0; n < numSamples; ++n)
     {
         grain.follow (grainLength (times0[n]), restart, reverseReach);
-        const float gain = grainWindowGain (window, grain.position, grain.inverse);
-        const float place = grain.readPlace();
+        const float at = (float) grain.position;
+        const float gain = grainWindowGain (window, at, grain.inverse);
+        const float place = grain.readPlace (at);
         const int i = (int) place;
         const float fraction = place - (float) i;
         for (int ch = 0; ch < numChannels; ++ch)

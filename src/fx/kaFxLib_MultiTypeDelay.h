@@ -95,6 +95,7 @@ private:
     {
         int position = 0;    // the place in the current cycle, 0..G
         float start = 0.0f;  // g0
+        float back = 0.0f;   // floor (g0) - g0
         float exact = -1.0f; // g of the last sample (-1: none yet)
         int whole = 1;       // G
         float inverse = 1.0f;
@@ -111,19 +112,21 @@ private:
                 {
                     whole = w;
                     inverse = 1.0f / (float) w;
+                    reach = juce::jmax (reach, whole + 2);
                 }
-                reach = juce::jmax (reach, whole + 2);
             }
             if (restart || position > whole)
             {
                 position = 0;
                 restart = false;
                 start = g;
+                back = (float) (int) g - g;
             }
         }
 
-        /** Where this sample reads back in the grain memory, for a time that moves. */
-        [[nodiscard]] float readPlace() const noexcept { return juce::jmax (0.0f, (float) ((int) start - position) + (exact - start)); }
+        /** Where this sample reads back in the grain memory, for a time that moves: floor (g0) - position
+            + (g - g0), with `at` the position as a float. */
+        [[nodiscard]] float readPlace (float at) const noexcept { return juce::jmax (0.0f, (exact + back) - at); }
     };
 
     /** The grain length g in samples for a glided time 1 of `seconds`, kept inside the grain memory. */
