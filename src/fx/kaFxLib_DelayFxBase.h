@@ -76,9 +76,10 @@ public:
     static __m128 cubicLanes (__m128 newer, __m128 x0, __m128 x1, __m128 older, __m128 fraction) noexcept
     {
         const auto k = [] (float c) { return _mm_set1_ps (c); };
+        // c2 = newer - 2.5 x0 + 2 x1 - 0.5 older, which is (newer - x0) + c1 - c3.
         const __m128 c1 = _mm_mul_ps (k (0.5f), _mm_sub_ps (x1, newer));
-        const __m128 c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (newer, _mm_mul_ps (k (2.5f), x0)), _mm_mul_ps (k (2.0f), x1)), _mm_mul_ps (k (0.5f), older));
         const __m128 c3 = _mm_add_ps (_mm_mul_ps (k (0.5f), _mm_sub_ps (older, newer)), _mm_mul_ps (k (1.5f), _mm_sub_ps (x0, x1)));
+        const __m128 c2 = _mm_add_ps (_mm_sub_ps (newer, x0), _mm_sub_ps (c1, c3));
         return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, fraction), c2), fraction), c1), fraction), x0);
     }
 
@@ -326,6 +327,9 @@ protected:
                 return select (full, all, select (none, cubic, mixed));
             }
         }
+
+        /** The left side's last read, in samples. */
+        [[nodiscard]] float leftDelay() const noexcept { return sides[0].exact; }
 
     private:
         /** The cubic of the left side's four points (`cubicQuad`) in lane 0 and the right side's in lane 1. */

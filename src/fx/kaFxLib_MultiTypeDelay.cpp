@@ -17,11 +17,11 @@ float warp (float frequency, float sampleRate) noexcept
     return std::tan (juce::MathConstants<float>::pi * juce::jmin (frequency, 0.45f * sampleRate) / sampleRate);
 }
 
-/** The reverse grain's window at `position` of a grain 1 / inverse samples long: its 128 segments
+/** The reverse grain's window at `position` of a grain 127 / scale samples long: its 128 segments
     read linearly. */
-inline float grainWindowGain (const float* window, float position, float inverse) noexcept
+inline float grainWindowGain (const float* window, float position, float scale) noexcept
 {
-    const float x = position * inverse * 127.0f;
+    const float x = position * scale;
     const int i = juce::jmin (127, (int) x);
     const float f = x - (float) i;
     return window[i] * (1.0f - f) + window[i + 1] * f;
@@ -495,14 +495,14 @@ void kaFxLib_MultiTypeDelay::runPingPong (juce::dsp::AudioBlock<float>& block, i
         runLinePair<false, false, true> (left, right, numSamples, feedbackGain, dipGain);
 }
 
-float kaFxLib_MultiTypeDelay::grainLength (float seconds) const noexcept
+float kaFxLib_MultiTypeDelay::grainLength (float samples) const noexcept
 {
     // The read between samples reaches one past G.
-    return juce::jlimit (1.0f, (float) juce::jmax (1, reverseRing.getNumSamples() - 2), seconds * sampleRate);
+    return juce::jlimit (1.0f, (float) juce::jmax (1, reverseRing.getNumSamples() - 2), samples);
 }
 
 template <bool standing, bool shared, typename Post>
-void kaFxLib_MultiTypeDelay::runReverseLanes (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, Post& postToUse) noexcept
+void kaFxLib_MultiTypeDelay::runReverseLanes (float* left, float* right, int numSamples, float feedbackGain, float dipGain, Post& postToUse) noexcept
 {
     auto post = postToUse; // in locals, so that the stores to the lines cannot touch it
     auto cycle = grain;
@@ -514,14 +514,18 @@ void kaFxLib_MultiTypeDelay::runReverseLanes (float* left, float* right, int num
     const float* times0 = timeBlock.getReadPointer (0);
     const float* times1 = timeBlock.getReadPointer (1);
     const __m128 feedbackLanes = _mm_set1_ps (feedbackGain), dipLanes = _mm_set1_ps (dipGain);
-    const float held = standing ? grainLength (times0[0]) : 0.0f;
+    if (standing)
+        cycle.take (grainLength (times0[0] * sampleRate), reach);
     int writeLeft = writePosition[0], writeRight = writePosition[1];
 
     for (int n = 0; n < numSamples; ++n)
     {
-        cycle.follow (standing ? held : grainLength (times0[n]), restart, reach);
+        const __m128 y = lines.read<standing, shared> (times0[n], times1[n], writeLeft, writeRight);
+        if (!standing)
+            cycle.take (grainLength (lines.leftDelay()), reach);
+        cycle.wrap();
         const float at = (float) cycle.position;
-        const float gain = grainWindowGain (window, at, cycle.inverse);
+        const float gain = grainWindowGain (window, at, cycle.scale);
 
         grainLeft[cycle.position] = left[n];
         grainRight[cycle.position] = right[n];
@@ -540,8 +544,6 @@ void kaFxLib_MultiTypeDelay::runReverseLanes (float* left, float* right, int num
             grainSample = _mm_add_ps (both, _mm_mul_ps (_mm_set1_ps (place - (float) i), _mm_sub_ps (_mm_movehl_ps (both, both), both)));
         }
         grainSample = _mm_mul_ps (grainSample, _mm_set1_ps (gain));
-
-        const __m128 y = lines.read<standing, shared> (times0[n], times1[n], writeLeft, writeRight);
         writePair (_mm_mul_ps (_mm_add_ps (grainSample, kaFx_saturatingTanhLanes (_mm_mul_ps (feedbackLanes, y))), dipLanes), writeLeft, writeRight);
         kalanes::storePair (post (y), left, right, n);
         ++cycle.position;
@@ -555,10 +557,10 @@ void kaFxLib_MultiTypeDelay::runReverseLanes (float* left, float* right, int num
 }
 
 template <typename Post>
-void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, bool grainStands, Post& post) noexcept
+void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool grainStands, Post& post) noexcept
 {
     runAsKind (grainStands && linesStand(), readsShared (reads), [&] (auto standing, auto shared)
-               { runReverseLanes<decltype (standing)::value, decltype (shared)::value> (left, right, numSamples, feedbackGain, dipGain, restart, post); });
+               { runReverseLanes<decltype (standing)::value, decltype (shared)::value> (left, right, numSamples, feedbackGain, dipGain, post); });
 }
 
 bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain, kaFx_FilterChain& postFilters) noexcept
@@ -566,14 +568,14 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
     const auto range = juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer (0), numSamples);
     const float loudest = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
 
-    bool restart = false;
     if (loudest < 3.0e-6f)
     {
         silenceCount = juce::jmin (silenceCount + numSamples, std::numeric_limits<int>::max() / 2);
     }
     else
     {
-        restart = silenceCount > (int) sampleRate / 2;
+        if (silenceCount > (int) sampleRate / 2)
+            grain.position = std::numeric_limits<int>::max() / 2; // the first sample starts a new cycle
         silenceCount = 0;
     }
 
@@ -581,7 +583,7 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
 
     // A grain that stands started at the block's one length: it reads whole samples.
     const float* times0 = timeBlock.getReadPointer (0);
-    const bool grainStands = rowsHeld[0] && grainLength (times0[0]) == grain.start;
+    const bool grainStands = rowsHeld[0] && grainLength (times0[0] * sampleRate) == grain.start;
 
     // Both sides in the lanes of one register, and the post filters join the loop when their sets allow it.
     if (numChannels == 2 && block.getNumChannels() == 2)
@@ -591,13 +593,13 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
         if (postFilters.startFirstOrderPair (2))
         {
             auto post = postFilters.firstOrderPair();
-            runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grainStands, post);
+            runReversePair (left, right, numSamples, feedbackGain, dipGain, grainStands, post);
             postFilters.keep (post);
             return true;
         }
 
         kaFx_FilterChain::NoPair none;
-        runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grainStands, none);
+        runReversePair (left, right, numSamples, feedbackGain, dipGain, grainStands, none);
         return false;
     }
 
@@ -610,9 +612,10 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
 
     for (int n = 0; n < numSamples; ++n)
     {
-        grain.follow (grainLength (times0[n]), restart, reverseReach);
+        grain.take (grainLength (times0[n] * sampleRate), reverseReach);
+        grain.wrap();
         const float at = (float) grain.position;
-        const float gain = grainWindowGain (window, at, grain.inverse);
+        const float gain = grainWindowGain (window, at, grain.scale);
         const float place = grain.readPlace (at);
         const int i = (int) place;
         const float fraction = place - (float) i;

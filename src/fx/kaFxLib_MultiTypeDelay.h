@@ -61,9 +61,9 @@ private:
     /** True when `postFilters` ran inside the loop. */
     bool runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain, kaFx_FilterChain& postFilters) noexcept;
     template <typename Post>
-    void runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, bool grainStands, Post& post) noexcept;
+    void runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool grainStands, Post& post) noexcept;
     template <bool standing, bool shared, typename Post>
-    void runReverseLanes (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, Post& post) noexcept;
+    void runReverseLanes (float* left, float* right, int numSamples, float feedbackGain, float dipGain, Post& post) noexcept;
     void runMultiTap (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept;
 
     /** True when both lines' reads stand at this block's times (`standing` loops may run). */
@@ -93,34 +93,35 @@ private:
         time reads whole samples. */
     struct Grain
     {
-        int position = 0;    // the place in the current cycle, 0..G
+        int position = 0;    // the place in the current cycle, 0..G (past it: the next sample starts a cycle)
         float start = 0.0f;  // g0
         float back = 0.0f;   // floor (g0) - g0
-        float exact = -1.0f; // g of the last sample (-1: none yet)
+        float exact = 1.0f;  // g of the last sample
         int whole = 1;       // G
-        float inverse = 1.0f;
+        float scale = 127.0f; // 127 / G: the window's segments per sample
 
-        /** Takes the length `g` of the next sample; a cycle ends past G or on `restart`. Keeps `reach`
-            one past the furthest grain sample written or read. */
-        void follow (float g, bool& restart, int& reach) noexcept
+        /** Takes the length `g` of the next sample, keeping `reach` one past the furthest grain
+            sample written or read. */
+        void take (float g, int& reach) noexcept
         {
-            if (g != exact)
+            exact = g;
+            const int w = (int) g;
+            if (w != whole)
             {
-                exact = g;
-                const int w = (int) g;
-                if (w != whole)
-                {
-                    whole = w;
-                    inverse = 1.0f / (float) w;
-                    reach = juce::jmax (reach, whole + 2);
-                }
+                whole = w;
+                scale = 1.0f / (float) w * 127.0f;
+                reach = juce::jmax (reach, whole + 2);
             }
-            if (restart || position > whole)
+        }
+
+        /** Starts a new cycle when the position has run past G. */
+        void wrap() noexcept
+        {
+            if (position > whole)
             {
                 position = 0;
-                restart = false;
-                start = g;
-                back = (float) (int) g - g;
+                start = exact;
+                back = (float) whole - exact;
             }
         }
 
@@ -129,8 +130,8 @@ private:
         [[nodiscard]] float readPlace (float at) const noexcept { return juce::jmax (0.0f, (exact + back) - at); }
     };
 
-    /** The grain length g in samples for a glided time 1 of `seconds`, kept inside the grain memory. */
-    [[nodiscard]] float grainLength (float seconds) const noexcept;
+    /** The grain length g for a glided time 1 of `samples`, kept inside the grain memory. */
+    [[nodiscard]] float grainLength (float samples) const noexcept;
 
     Grain grain;
     int reverseReach = 0;
