@@ -256,13 +256,9 @@ protected:
             *records[1] = sides[1];
         }
 
-        /** True when a block of these times reads through the all-pass alone on both sides, so that
-            it may run `read<true>`. */
-        [[nodiscard]] bool standsAt (float leftTime, float rightTime) const noexcept { return sides[0].standsAt (leftTime) && sides[1].standsAt (rightTime); }
-
         /** The next sample of both sides, `leftTime` and `rightTime` seconds back from the two write
-            positions. `standing`: the block's times stand (`standsAt`), and the all-pass read alone
-            runs. `sharing`: as constructed (`shared`), the right side goes the left side's way. */
+            positions. `standing`: both records stood at the block's times (`kaFxLib_LineRead::standsAt`),
+            and the all-pass read alone runs. `sharing`: as constructed (`shared`), the right side goes the left side's way. */
         template <bool standing, bool sharing>
         forcedinline __m128 read (float leftTime, float rightTime, int leftWrite, int rightWrite) noexcept
         {

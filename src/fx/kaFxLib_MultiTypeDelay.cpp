@@ -26,6 +26,7 @@ inline float grainWindowGain (const float* window, float position, float scale) 
     const float f = x - (float) i;
     return window[i] * (1.0f - f) + window[i + 1] * f;
 }
+
 /** Calls `run` with whether the loop's reads stand and whether its sides share their reads, as
     compile-time constants (`std::bool_constant`). */
 template <typename Run>
