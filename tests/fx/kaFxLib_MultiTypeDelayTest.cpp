@@ -257,6 +257,46 @@ TEST_F (DelaySlotFixture, AReverseSweepIsAsCleanAtSmallBlocksAsAtLarge)
     EXPECT_LT (highest - lowest, 3.0) << "from " << lowest << " to " << highest << " dB";
 }
 
+// The two sides run in the lanes of one register; each lane must read its line as one side alone
+// does, through a standing time, the crossfade to the moving read and the moving read. A
+// one-channel ping-pong feeds its line its own echo where two channels cross over, so the left
+// channels part only at twice the ping time: until then a stereo run's left channel is exactly what
+// a one-channel run gives.
+TEST_F (DelaySlotFixture, EachLaneReadsAsOneSideAlone)
+{
+    // Ping 0.21 s, moving from 0.25 s on, where the line holds the noise; pong 0.5 s.
+    const std::initializer_list<std::pair<const char*, float>> controls{ { "k1", 0.5f }, { "k2", 0.7f }, { "k3", 0.5f } };
+    const int length = (int) (0.4 * rate);
+    auto renderWithMovingTime = [&] (juce::AudioBuffer<float>& signal)
+    {
+        juce::dsp::AudioBlock<float> audio (signal);
+        for (int startSample = 0; startSample < length; startSample += block)
+        {
+            if (startSample >= (int) (0.25 * rate))
+                slot.parameterChanged ("fx1_k1", 0.5f + 0.5f * (float) startSample / (float) rate);
+            const int n = juce::jmin (block, length - startSample);
+            auto part = audio.getSubBlock ((size_t) startSample, (size_t) n);
+            slot.process (juce::dsp::ProcessContextReplacing<float> (part), n);
+        }
+    };
+
+    auto stereo = katest::Signals::make (2, length);
+    katest::Signals::noise (stereo, 0.5f);
+    auto mono = katest::Signals::make (1, length);
+    mono.copyFrom (0, 0, stereo, 0, 0, length);
+
+    start (1, controls);
+    renderWithMovingTime (stereo);
+    start (1, controls);
+    renderWithMovingTime (mono);
+
+    int firstApart = length;
+    for (int i = length - 1; i >= 0; --i)
+        if (stereo.getSample (0, i) != mono.getSample (0, i))
+            firstApart = i;
+    EXPECT_EQ (firstApart, length) << "the left channels part at sample " << firstApart;
+}
+
 // Both synced times at 2 s ask the right side for 4 s of a 3 s line: the read stops at its far end.
 TEST_F (DelaySlotFixture, PingPongLongerThanTheLineReadsInsideIt)
 {
