@@ -13,6 +13,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <iostream>
 #include <vector>
@@ -33,6 +34,7 @@ struct Pair
     const char* name;
     const char* peer; // the Calf plug-in's name, at its defaults
     std::vector<Setting> ours;
+    bool timeMoving = false; // our "FX1 Knob1" automated every block: a triangle over 0.3..0.7, 2 s a period
 };
 
 // Only the unit doing the job is switched on; the output limiter only in its own row. The filter
@@ -52,6 +54,12 @@ const std::vector<Pair>& pairs()
         { "Vowel", "Filter", { { "Filter Mode", 1.0f }, { "Output Limit", limiterOff } } },
         { "simple delay", "VintageDelay", { { "FX1 OnOff", 1.0f }, fxType (0), { "Output Limit", limiterOff }, filterOff } },
         { "reverse delay", "ReverseDelay", { { "FX1 OnOff", 1.0f }, fxType (2), { "Output Limit", limiterOff }, filterOff } },
+        { "ping-pong delay", "VintageDelay", { { "FX1 OnOff", 1.0f }, fxType (1), { "Output Limit", limiterOff }, filterOff } },
+        { "multi-tap delay", "VintageDelay", { { "FX1 OnOff", 1.0f }, fxType (3), { "Output Limit", limiterOff }, filterOff } },
+        { "simple delay, time moving", "VintageDelay", { { "FX1 OnOff", 1.0f }, fxType (0), { "Output Limit", limiterOff }, filterOff }, true },
+        { "reverse delay, time moving", "ReverseDelay", { { "FX1 OnOff", 1.0f }, fxType (2), { "Output Limit", limiterOff }, filterOff }, true },
+        { "ping-pong delay, time moving", "VintageDelay", { { "FX1 OnOff", 1.0f }, fxType (1), { "Output Limit", limiterOff }, filterOff }, true },
+        { "multi-tap delay, time moving", "VintageDelay", { { "FX1 OnOff", 1.0f }, fxType (3), { "Output Limit", limiterOff }, filterOff }, true },
         { "chorus", "MultiChorus", { { "FX1 OnOff", 1.0f }, fxType (4), { "Output Limit", limiterOff }, filterOff } },
         { "flanger", "Flanger", { { "FX1 OnOff", 1.0f }, fxType (5), { "Output Limit", limiterOff }, filterOff } },
         { "phaser", "Phaser", { { "FX1 OnOff", 1.0f }, fxType (7), { "Output Limit", limiterOff }, filterOff } },
@@ -105,15 +113,24 @@ struct Side
 {
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::AudioBuffer<float> buffer;
+    juce::AudioProcessorParameter* automated = nullptr; // moved before every block when set
+    int64_t framesRun = 0;
 };
 
 [[gnu::noinline]] void runBlocks (Side& side, Noise& noise, int numBlocks)
 {
     juce::MidiBuffer midi;
+    const int block = side.buffer.getNumSamples();
     for (int b = 0; b < numBlocks; ++b)
     {
+        if (side.automated != nullptr)
+        {
+            const double phase = std::fmod ((double) side.framesRun / (2.0 * sampleRate), 1.0);
+            side.automated->setValue ((float) (0.3 + 0.4 * (1.0 - std::abs (2.0 * phase - 1.0))));
+        }
         noise.next (side.buffer);
         side.instance->processBlock (side.buffer, midi);
+        side.framesRun += block;
     }
 }
 
@@ -184,6 +201,11 @@ public:
             }
             param->setValueNotifyingHost (setting.normalised);
         }
+        if (pair.timeMoving && (side->automated = findParameter (*side->instance, "FX1 Knob1")) == nullptr)
+        {
+            std::cerr << "no parameter \"FX1 Knob1\"" << std::endl;
+            return nullptr;
+        }
         return side;
     }
 
@@ -204,9 +226,9 @@ double median (std::vector<double> values)
 
 void warmUp (Side& side, Noise& noise, int block)
 {
-    // Settings reach the plug-in with the first blocks; a second of audio also settles the
-    // smoothers, fills the delay lines and brings the code into the caches.
-    runBlocks (side, noise, (int) sampleRate / block);
+    // Settings reach the plug-in with the first blocks; five seconds of audio also settle the
+    // smoothers and the delays' 0.7 Hz time glide, fill the delay lines and bring the code into the caches.
+    runBlocks (side, noise, 5 * (int) sampleRate / block);
 }
 
 void compare (Loader& loader, const Pair& pair, int block, int passes, double passSeconds)

@@ -54,9 +54,12 @@ for line in open(counts_path):
 
 out = ["## Against the open peers\n"]
 out.append("Our LV2 build and a peer from Debian's `calf-plugins` (at its defaults) in one JUCE LV2 host, "
-           f"48 kHz / 512, stereo noise, in alternating passes of {pass_seconds} s of audio; only the unit doing the "
+           f"48 kHz / 512, stereo noise, in alternating passes of {pass_seconds} s of audio after 5 s that settle the "
+           "smoothers and the delays' time glide; only the unit doing the "
            "job switched on (the filter section fully dry where it is not the job), the output limiter off except "
-           "in the defaults and its own row. Times are the "
+           "in the defaults and its own row. In the rows with the time moving our delay time (\"FX1 Knob1\") is "
+           "written before every block, a triangle over 0.3..0.7 with a 2 s period, while the peer stays at its "
+           "defaults. Times are the "
            "running thread's CPU time; instructions per frame are callgrind's count over one second of audio.\n")
 out.append("| Pair | Peer | ns per frame, ours | ns per frame, peer | Ratio, median of passes (lowest..highest) | Instructions per frame, ours | Instructions per frame, peer | Instruction ratio |")
 out.append("| --- | --- | --- | --- | --- | --- | --- | --- |")

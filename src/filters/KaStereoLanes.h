@@ -13,6 +13,12 @@ inline __m128 loadPair (const float* left, const float* right, int i) noexcept
     return _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
 }
 
+/** The left channel's sample i and the right channel's sample j in lanes 0 and 1. */
+inline __m128 loadPair (const float* left, int i, const float* right, int j) noexcept
+{
+    return _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + j));
+}
+
 inline void storePair (__m128 pair, float* left, float* right, int i) noexcept
 {
     _mm_store_ss (left + i, pair);

@@ -69,7 +69,7 @@ void kaFxLib_DelayFxBase::prepareGlide (double rate) noexcept
     glideCoefficient = t / (1.0f + t);
 }
 
-void kaFxLib_DelayFxBase::glideTimes (int ch, float target, int numSamples) noexcept
+bool kaFxLib_DelayFxBase::glideTimes (int ch, float target, int numSamples) noexcept
 {
     float* times = timeBlock.getWritePointer (ch);
     float state = glideState[ch];
@@ -78,7 +78,8 @@ void kaFxLib_DelayFxBase::glideTimes (int ch, float target, int numSamples) noex
     // same output on every sample of the block.
     const float firstStep = (target - state) * glideCoefficient;
     const float firstOut = state + firstStep;
-    if (numSamples > 0 && firstOut + firstStep == state)
+    const bool stands = numSamples > 0 && firstOut + firstStep == state;
+    if (stands)
     {
         juce::FloatVectorOperations::fill (times, firstOut, numSamples);
         numSamples = 0;
@@ -94,4 +95,5 @@ void kaFxLib_DelayFxBase::glideTimes (int ch, float target, int numSamples) noex
 
     flush (state);
     glideState[ch] = state;
+    return stands;
 }

@@ -5,6 +5,8 @@
 #include "filters/KaStereoLanes.h"
 #include "fx/KaFxLib_SharedDelayMemory.h"
 
+#include <emmintrin.h>
+
 namespace
 {
 constexpr int simpleMode = 0, pingPongMode = 1, reverseMode = 2, multiTapMode = 3;
@@ -15,14 +17,25 @@ float warp (float frequency, float sampleRate) noexcept
     return std::tan (juce::MathConstants<float>::pi * juce::jmin (frequency, 0.45f * sampleRate) / sampleRate);
 }
 
-/** The reverse grain's window at `position` of a grain 1 / inverse samples long: its 128 segments
+/** The reverse grain's window at `position` of a grain 127 / scale samples long: its 128 segments
     read linearly. */
-inline float grainWindowGain (const float* window, int position, float inverse) noexcept
+inline float grainWindowGain (const float* window, float position, float scale) noexcept
 {
-    const float x = (float) position * inverse * 127.0f;
+    const float x = position * scale;
     const int i = juce::jmin (127, (int) x);
     const float f = x - (float) i;
     return window[i] * (1.0f - f) + window[i + 1] * f;
+}
+
+/** Calls `run` with whether the loop's reads stand and whether its sides share their reads, as
+    compile-time constants (`std::bool_constant`). */
+template <typename Run>
+void runAsKind (bool standing, bool shared, Run&& run)
+{
+    if (standing)
+        shared ? run (std::true_type{}, std::true_type{}) : run (std::true_type{}, std::false_type{});
+    else
+        shared ? run (std::false_type{}, std::true_type{}) : run (std::false_type{}, std::false_type{});
 }
 } // namespace
 
@@ -103,7 +116,8 @@ void kaFxLib_MultiTypeDelay::prepare (juce::dsp::ProcessSpec spec)
     feedback.reset ((int) std::floor (0.0001 * sampleRate));
     bandPassPosition.reset ((int) std::floor (0.00004 * sampleRate));
     timeChangeDip.reset ((int) std::floor (0.001 * sampleRate));
-    reversePosition = silenceCount = 0; // counted in samples of the old rate
+    grain = {}; // counted in samples of the old rate
+    silenceCount = 0;
     reverseReach = 0;
 
     if (mode == pingPongMode)
@@ -130,14 +144,11 @@ void kaFxLib_MultiTypeDelay::reset() noexcept
     for (int ch = 0; ch < 2; ++ch)
     {
         glideState[ch] = 0.0f;
-        readState[ch] = 0.0f;
-        lastTime[ch] = -1.0f;
-        allpassShare[ch] = 1.0f;
-        for (auto& tap : taps)
+        for (auto* read : { &reads[ch], &taps[0].reads[ch], &taps[1].reads[ch], &taps[2].reads[ch], &taps[3].reads[ch] })
         {
-            tap.readState[ch] = 0.0f;
-            tap.lastTime[ch] = -1.0f;
-            tap.allpassShare[ch] = 1.0f;
+            read->state = 0.0f;
+            read->time = -1.0f;
+            read->share = 1.0f;
         }
     }
     bandPass.reset();
@@ -152,9 +163,9 @@ void kaFxLib_MultiTypeDelay::sharedMemoryCleared() noexcept
     reverseReach = 0;
     for (int ch = 0; ch < 2; ++ch)
     {
-        readState[ch] = 0.0f;
+        reads[ch].state = 0.0f;
         for (auto& tap : taps)
-            tap.readState[ch] = 0.0f;
+            tap.reads[ch].state = 0.0f;
     }
 }
 
@@ -271,16 +282,9 @@ void kaFxLib_MultiTypeDelay::applyPending() noexcept
 
 float kaFxLib_MultiTypeDelay::readTap (int tapIndex, int channel, float timeSeconds) noexcept
 {
-    auto& tap = taps[tapIndex];
-    const bool moving = timeSeconds != tap.lastTime[channel];
-    if (moving)
-    {
-        deriveRead (timeSeconds, tap.delaySamples[channel], tap.coefficient[channel]);
-        tap.exactDelay[channel] = timeSeconds * sampleRate;
-        tap.lastTime[channel] = timeSeconds;
-    }
-
-    return blendedRead (moving, tap.allpassShare[channel], tap.exactDelay[channel], tap.delaySamples[channel], tap.coefficient[channel], tap.readState[channel], ringData[channel], writePosition[channel], lineLength);
+    auto& read = taps[tapIndex].reads[channel];
+    follow (read, timeSeconds);
+    return lineRead (read, ringData[channel], writePosition[channel], lineLength);
 }
 
 void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
@@ -326,21 +330,24 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
     const float right = mode == pingPongMode ? t1 + time2.load() : (mode == multiTapMode ? t1 : t1 * ratio);
     // Equal targets from equal glide states give equal times: the right side copies the left.
     const bool sameGlide = right == t1 && glideState[0] == glideState[1];
-    glideTimes (0, t1, numSamples);
-    timesShared = true;
+    rowsHeld[0] = glideTimes (0, t1, numSamples);
     if (mode == reverseMode && ratio == 1.0f)
     {
         juce::FloatVectorOperations::copy (times1, times0, numSamples);
+        rowsHeld[1] = rowsHeld[0];
+        rowsEqual = true;
     }
     else if (sameGlide)
     {
         juce::FloatVectorOperations::copy (times1, times0, numSamples);
         glideState[1] = glideState[0];
+        rowsHeld[1] = rowsHeld[0];
+        rowsEqual = true;
     }
     else
     {
-        glideTimes (1, right, numSamples);
-        timesShared = false;
+        rowsHeld[1] = glideTimes (1, right, numSamples);
+        rowsEqual = false;
     }
 
     if (mode != pingPongMode)
@@ -381,9 +388,9 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        flush (readState[ch]);
+        flush (reads[ch].state);
         for (auto& tap : taps)
-            flush (tap.readState[ch]);
+            flush (tap.reads[ch].state);
     }
 
     if (mode == pingPongMode)
@@ -403,29 +410,59 @@ void kaFxLib_MultiTypeDelay::process (const kaFx_SlotLoan& loan) noexcept
     finishInDry (loan);
 }
 
+template <bool standing, bool shared, bool crossed>
+void kaFxLib_MultiTypeDelay::runLinePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain) noexcept
+{
+    LanePair lines (*this, reads[0], reads[1], shared);
+    const float* times0 = timeBlock.getReadPointer (0);
+    const float* times1 = timeBlock.getReadPointer (1);
+    int writeLeft = writePosition[0], writeRight = writePosition[1];
+    const __m128 feedbackLanes = _mm_set1_ps (feedbackGain), dipLanes = _mm_set1_ps (dipGain);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const __m128 y = lines.read<standing, shared> (times0[n], times1[n], writeLeft, writeRight);
+        // The ping-pong's feedback crosses sides: each line hears the other side's echo.
+        const __m128 heard = crossed ? _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 2, 0, 1)) : y;
+        const __m128 input = _mm_mul_ps (_mm_add_ps (kalanes::loadPair (left, right, n), kaFx_saturatingTanhLanes (_mm_mul_ps (feedbackLanes, heard))), dipLanes);
+        writePair (input, writeLeft, writeRight);
+        kalanes::storePair (y, left, right, n);
+    }
+
+    writePosition[0] = writeLeft;
+    writePosition[1] = writeRight;
+}
+
+void kaFxLib_MultiTypeDelay::writePair (__m128 input, int& writeLeft, int& writeRight) noexcept
+{
+    // A non-finite sample would circulate through the feedback for ever: it enters as silence.
+    kalanes::storeLanes (kaFx_finiteOrZero (input), ringData[0][writeLeft], ringData[1][writeRight]);
+    if (++writeLeft >= lineLength)
+        writeLeft = 0;
+    if (++writeRight >= lineLength)
+        writeRight = 0;
+}
+
+bool kaFxLib_MultiTypeDelay::linesStand() const noexcept
+{
+    return rowsHeld[0] && rowsHeld[1] && reads[0].standsAt (timeBlock.getSample (0, 0)) && reads[1].standsAt (timeBlock.getSample (1, 0));
+}
+
+bool kaFxLib_MultiTypeDelay::readsShared (const kaFxLib_LineRead (&pair)[2]) const noexcept
+{
+    return rowsEqual && writePosition[0] == writePosition[1] && pair[0].followsAs (pair[1]);
+}
+
 void kaFxLib_MultiTypeDelay::runSimple (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept
 {
-    const float* times0 = timeBlock.getReadPointer (0);
-    if (numChannels == 2 && timesShared && readStands (0, times0, numSamples) && readStands (1, times0, numSamples))
+    if (numChannels == 2)
     {
-        ChannelRun left (*this, 0), right (*this, 1);
-        if (left.derivesAs (right))
-        {
-            // Both sides read one standing time: the all-pass read as it was derived.
-            float* samples[2] = { block.getChannelPointer (0), block.getChannelPointer (1) };
-            const int delay = left.getDelay();
-            const float coefficient = left.getCoefficient();
-            for (int n = 0; n < numSamples; ++n)
-            {
-                const float yLeft = left.readDerived (delay, coefficient);
-                const float yRight = right.readDerived (delay, coefficient);
-                left.write ((samples[0][n] + kaFx_saturatingTanh (feedbackGain * yLeft)) * dipGain);
-                right.write ((samples[1][n] + kaFx_saturatingTanh (feedbackGain * yRight)) * dipGain);
-                samples[0][n] = yLeft;
-                samples[1][n] = yRight;
-            }
-            return;
-        }
+        // Both sides in the lanes of one register.
+        float* left = block.getChannelPointer (0);
+        float* right = block.getChannelPointer (1);
+        runAsKind (linesStand(), readsShared (reads), [&] (auto standing, auto shared)
+                   { runLinePair<decltype (standing)::value, decltype (shared)::value, false> (left, right, numSamples, feedbackGain, dipGain); });
+        return;
     }
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -452,73 +489,79 @@ void kaFxLib_MultiTypeDelay::runPingPong (juce::dsp::AudioBlock<float>& block, i
 
     float* left = block.getChannelPointer (0);
     float* right = block.getChannelPointer (1);
-    const float* times0 = timeBlock.getReadPointer (0);
-    const float* times1 = timeBlock.getReadPointer (1);
-    ChannelRun lineLeft (*this, 0), lineRight (*this, 1);
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const float yLeft = lineLeft.read (times0[n]);
-        const float yRight = lineRight.read (times1[n]);
-
-        // The feedback crosses sides: each line hears the other side's echo.
-        lineLeft.write ((left[n] + kaFx_saturatingTanh (feedbackGain * yRight)) * dipGain);
-        lineRight.write ((right[n] + kaFx_saturatingTanh (feedbackGain * yLeft)) * dipGain);
-        left[n] = yLeft;
-        right[n] = yRight;
-    }
+    // The two sides read at different times: ping, and ping plus pong.
+    if (linesStand())
+        runLinePair<true, false, true> (left, right, numSamples, feedbackGain, dipGain);
+    else
+        runLinePair<false, false, true> (left, right, numSamples, feedbackGain, dipGain);
 }
 
-template <typename Post>
-void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool restart, int grain, float inverse, Post& postToUse) noexcept
+float kaFxLib_MultiTypeDelay::grainLength (float samples) const noexcept
+{
+    // The read between samples reaches one past G.
+    return juce::jlimit (1.0f, (float) juce::jmax (1, reverseRing.getNumSamples() - 2), samples);
+}
+
+template <bool standing, bool shared, typename Post>
+void kaFxLib_MultiTypeDelay::runReverseLanes (float* left, float* right, int numSamples, float feedbackGain, float dipGain, Post& postToUse) noexcept
 {
     auto post = postToUse; // in locals, so that the stores to the lines cannot touch it
+    auto cycle = grain;
+    int reach = reverseReach;
+    LanePair lines (*this, reads[0], reads[1], shared);
     const float* window = reverseWindow.getReadPointer (0);
     float* grainLeft = reverseRing.getWritePointer (0);
     float* grainRight = reverseRing.getWritePointer (1);
-    const float* lineLeft = ringData[0];
-    const float* lineRight = ringData[1];
+    const float* times0 = timeBlock.getReadPointer (0);
+    const float* times1 = timeBlock.getReadPointer (1);
     const __m128 feedbackLanes = _mm_set1_ps (feedbackGain), dipLanes = _mm_set1_ps (dipGain);
-
-    // The time stands (see `runReverse`): the read derived last holds for the whole block.
-    int position = reversePosition;
-    int write = writePosition[0];
-    const int delay = delaySamples[0];
-    const __m128 c = _mm_set1_ps (fractionCoefficient[0]);
-    __m128 state = kalanes::pairOf (readState);
+    if (standing)
+        cycle.take (grainLength (times0[0] * sampleRate), reach);
+    int writeLeft = writePosition[0], writeRight = writePosition[1];
 
     for (int n = 0; n < numSamples; ++n)
     {
-        if (restart || position > grain)
+        const __m128 y = lines.read<standing, shared> (times0[n], times1[n], writeLeft, writeRight);
+        if (!standing)
+            cycle.take (grainLength (lines.leftDelay()), reach);
+        cycle.wrap();
+        const float at = (float) cycle.position;
+        const float gain = grainWindowGain (window, at, cycle.scale);
+
+        grainLeft[cycle.position] = left[n];
+        grainRight[cycle.position] = right[n];
+        __m128 grainSample;
+        if constexpr (standing)
         {
-            position = 0;
-            restart = false;
+            grainSample = kalanes::loadPair (grainLeft, cycle.whole - cycle.position, grainRight, cycle.whole - cycle.position);
         }
-
-        const float gain = grainWindowGain (window, position, inverse);
-
-        grainLeft[position] = left[n];
-        grainRight[position] = right[n];
-        const __m128 grainSample = _mm_mul_ps (kalanes::pairOf (grainLeft[grain - position], grainRight[grain - position]), _mm_set1_ps (gain));
-
-        const auto [p, q] = readPlaces (write, delay, lineLength);
-        const __m128 y = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (c, kalanes::pairOf (lineLeft[p], lineRight[p])), kalanes::pairOf (lineLeft[q], lineRight[q])), _mm_mul_ps (c, state));
-        state = y;
-
-        // A non-finite sample would circulate through the feedback for ever: it enters as silence.
-        const __m128 input = _mm_mul_ps (_mm_add_ps (grainSample, kaFx_saturatingTanhLanes (_mm_mul_ps (feedbackLanes, y))), dipLanes);
-        kalanes::storeLanes (kaFx_finiteOrZero (input), ringData[0][write], ringData[1][write]);
-        if (++write >= lineLength)
-            write = 0;
-
+        else
+        {
+            const float place = cycle.readPlace (at);
+            const int i = (int) place;
+            // Samples i and i + 1 of both sides: lanes 0 and 1 hold sample i, lanes 2 and 3 the next.
+            const auto twoFrom = [i] (const float* memory) { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (memory + i))); };
+            const __m128 both = _mm_unpacklo_ps (twoFrom (grainLeft), twoFrom (grainRight));
+            grainSample = _mm_add_ps (both, _mm_mul_ps (_mm_set1_ps (place - (float) i), _mm_sub_ps (_mm_movehl_ps (both, both), both)));
+        }
+        grainSample = _mm_mul_ps (grainSample, _mm_set1_ps (gain));
+        writePair (_mm_mul_ps (_mm_add_ps (grainSample, kaFx_saturatingTanhLanes (_mm_mul_ps (feedbackLanes, y))), dipLanes), writeLeft, writeRight);
         kalanes::storePair (post (y), left, right, n);
-        ++position;
+        ++cycle.position;
     }
 
-    reversePosition = position;
-    writePosition[0] = writePosition[1] = write;
-    kalanes::storeLanes (state, readState);
+    grain = cycle;
+    reverseReach = reach;
+    writePosition[0] = writeLeft;
+    writePosition[1] = writeRight;
     postToUse = post;
+}
+
+template <typename Post>
+void kaFxLib_MultiTypeDelay::runReversePair (float* left, float* right, int numSamples, float feedbackGain, float dipGain, bool grainStands, Post& post) noexcept
+{
+    runAsKind (grainStands && linesStand(), readsShared (reads), [&] (auto standing, auto shared)
+               { runReverseLanes<decltype (standing)::value, decltype (shared)::value> (left, right, numSamples, feedbackGain, dipGain, post); });
 }
 
 bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain, kaFx_FilterChain& postFilters) noexcept
@@ -526,99 +569,106 @@ bool kaFxLib_MultiTypeDelay::runReverse (juce::dsp::AudioBlock<float>& block, in
     const auto range = juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer (0), numSamples);
     const float loudest = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
 
-    bool restart = false;
     if (loudest < 3.0e-6f)
     {
         silenceCount = juce::jmin (silenceCount + numSamples, std::numeric_limits<int>::max() / 2);
     }
     else
     {
-        restart = silenceCount > (int) sampleRate / 2;
+        if (silenceCount > (int) sampleRate / 2)
+            grain.position = std::numeric_limits<int>::max() / 2; // the first sample starts a new cycle
         silenceCount = 0;
     }
 
-    const int grain = juce::jlimit (1, juce::jmax (1, reverseRing.getNumSamples() - 1), (int) std::floor (time1.load() * sampleRate));
-    const float inverse = 1.0f / (float) grain;
-    reverseReach = juce::jmax (reverseReach, grain + 1); // a grain writes and reads 0..G only
+    reverseReach = juce::jmax (reverseReach, grain.whole + 2); // the grain's reach since the memory was last cleared
 
-    // Both sides reading at one time from one write position: the pair runs in the lanes of one
-    // register, and the post filters join the loop when their sets allow it.
-    const auto sharedRead = [this] (int ch) { return std::make_tuple (lastTime[ch], delaySamples[ch], fractionCoefficient[ch], writePosition[ch]); };
+    // A grain that stands started at the block's one length: it reads whole samples.
     const float* times0 = timeBlock.getReadPointer (0);
-    const bool standing = readStands (0, times0, numSamples) && (numChannels < 2 || readStands (1, times0, numSamples));
-    if (numChannels == 2 && block.getNumChannels() == 2 && timesShared && standing && sharedRead (0) == sharedRead (1))
+    const bool grainStands = rowsHeld[0] && grainLength (times0[0] * sampleRate) == grain.start;
+
+    // Both sides in the lanes of one register, and the post filters join the loop when their sets allow it.
+    if (numChannels == 2 && block.getNumChannels() == 2)
     {
         float* left = block.getChannelPointer (0);
         float* right = block.getChannelPointer (1);
         if (postFilters.startFirstOrderPair (2))
         {
             auto post = postFilters.firstOrderPair();
-            runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grain, inverse, post);
+            runReversePair (left, right, numSamples, feedbackGain, dipGain, grainStands, post);
             postFilters.keep (post);
             return true;
         }
 
         kaFx_FilterChain::NoPair none;
-        runReversePair (left, right, numSamples, feedbackGain, dipGain, restart, grain, inverse, none);
+        runReversePair (left, right, numSamples, feedbackGain, dipGain, grainStands, none);
         return false;
     }
-    const float* window = reverseWindow.getReadPointer (0);
 
+    const float* window = reverseWindow.getReadPointer (0);
     float* grainData[2] = { reverseRing.getWritePointer (0), numChannels > 1 ? reverseRing.getWritePointer (1) : nullptr };
     float* samples[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
-    const float* times[2] = { timeBlock.getReadPointer (0), timeBlock.getReadPointer (1) };
+    const float* times[2] = { times0, timeBlock.getReadPointer (1) };
     ChannelRun lineLeft (*this, 0), lineRight (*this, 1);
     ChannelRun* lines[2] = { &lineLeft, &lineRight };
-    int position = reversePosition;
-
-    // Both sides at the same standing time: the read is derived once for the pair.
-    const bool shareRead = numChannels == 2 && timesShared && standing && lineLeft.derivesAs (lineRight);
-    const int delay = lineLeft.getDelay();
-    const float coefficient = lineLeft.getCoefficient();
 
     for (int n = 0; n < numSamples; ++n)
     {
-        if (restart || position > grain)
-        {
-            position = 0;
-            restart = false;
-        }
-
-        const float gain = grainWindowGain (window, position, inverse);
-
-        float grainSample[2];
+        grain.take (grainLength (times0[n] * sampleRate), reverseReach);
+        grain.wrap();
+        const float at = (float) grain.position;
+        const float gain = grainWindowGain (window, at, grain.scale);
+        const float place = grain.readPlace (at);
+        const int i = (int) place;
+        const float fraction = place - (float) i;
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            grainData[ch][position] = samples[ch][n];
-            grainSample[ch] = grainData[ch][grain - position] * gain;
+            float* memory = grainData[ch];
+            memory[grain.position] = samples[ch][n];
+            const float grainSample = (memory[i] + fraction * (memory[i + 1] - memory[i])) * gain;
+
+            auto& line = *lines[ch];
+            const float y = line.read (times[ch][n]);
+            line.write ((grainSample + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
+            samples[ch][n] = y;
         }
 
-        if (shareRead)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                auto& line = *lines[ch];
-                const float y = line.readDerived (delay, coefficient);
-                line.write ((grainSample[ch] + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
-                samples[ch][n] = y;
-            }
-        }
-        else
-        {
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto& line = *lines[ch];
-                const float y = line.read (times[ch][n]);
-                line.write ((grainSample[ch] + kaFx_saturatingTanh (feedbackGain * y)) * dipGain);
-                samples[ch][n] = y;
-            }
-        }
-
-        ++position;
+        ++grain.position;
     }
 
-    reversePosition = position;
     return false;
+}
+
+template <bool standing, bool shared, bool crossed>
+void kaFxLib_MultiTypeDelay::runTapPairs (float* left, float* right, int numSamples, float feedbackGain, float dipGain, const float (&gains)[2][4]) noexcept
+{
+    LanePair tap0 (*this, taps[0].reads[0], taps[0].reads[1], shared), tap1 (*this, taps[1].reads[0], taps[1].reads[1], shared);
+    LanePair tap2 (*this, taps[2].reads[0], taps[2].reads[1], shared), tap3 (*this, taps[3].reads[0], taps[3].reads[1], shared);
+    __m128 g[4];
+    for (int t = 0; t < 4; ++t)
+        g[t] = kalanes::pairOf (gains[0][t], gains[1][t]);
+    const float* times0 = timeBlock.getReadPointer (0);
+    const float* times1 = timeBlock.getReadPointer (1);
+    int writeLeft = writePosition[0], writeRight = writePosition[1];
+    const __m128 feedbackLanes = _mm_set1_ps (feedbackGain), dipLanes = _mm_set1_ps (dipGain);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float tLeft = juce::jlimit (0.001f, 1.0f, times0[n]), tRight = juce::jlimit (0.001f, 1.0f, times1[n]);
+        const __m128 y3 = tap3.read<standing, shared> (tLeft, tRight, writeLeft, writeRight);
+        const __m128 y2 = tap2.read<standing, shared> (0.75f * tLeft, 0.75f * tRight, writeLeft, writeRight);
+        const __m128 y1 = tap1.read<standing, shared> (0.5f * tLeft, 0.5f * tRight, writeLeft, writeRight);
+        const __m128 y0 = tap0.read<standing, shared> (0.25f * tLeft, 0.25f * tRight, writeLeft, writeRight);
+        const __m128 out = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (g[0], y0), _mm_mul_ps (g[1], y1)), _mm_mul_ps (g[2], y2)), _mm_mul_ps (g[3], y3));
+
+        // The loop always runs through the longest tap, whatever its gain; with spread it crosses sides.
+        const __m128 loop = kaFx_saturatingTanhLanes (_mm_mul_ps (_mm_mul_ps (y3, feedbackLanes), dipLanes));
+        const __m128 heard = crossed ? _mm_shuffle_ps (loop, loop, _MM_SHUFFLE (3, 2, 0, 1)) : loop;
+        writePair (_mm_mul_ps (_mm_add_ps (kalanes::loadPair (left, right, n), heard), dipLanes), writeLeft, writeRight);
+        kalanes::storePair (out, left, right, n);
+    }
+
+    writePosition[0] = writeLeft;
+    writePosition[1] = writeRight;
 }
 
 void kaFxLib_MultiTypeDelay::runMultiTap (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples, float feedbackGain, float dipGain) noexcept
@@ -631,30 +681,44 @@ void kaFxLib_MultiTypeDelay::runMultiTap (juce::dsp::AudioBlock<float>& block, i
     }
 
     const bool crossed = spread.load() && numChannels == 2;
-    float* samples[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
-    const float* times[2] = { timeBlock.getReadPointer (0), timeBlock.getReadPointer (1) };
-
-    for (int n = 0; n < numSamples; ++n)
+    if (numChannels == 2)
     {
-        float out[2], loop[2];
-        for (int ch = 0; ch < numChannels; ++ch)
+        // Each tap's two sides in the lanes of one register.
+        const float tLeft = juce::jlimit (0.001f, 1.0f, timeBlock.getSample (0, 0)), tRight = juce::jlimit (0.001f, 1.0f, timeBlock.getSample (1, 0));
+        bool standing = rowsHeld[0] && rowsHeld[1];
+        bool shared = true;
+        const float fractions[4] = { 0.25f, 0.5f, 0.75f, 1.0f };
+        for (int t = 0; t < 4; ++t)
         {
-            const float t = juce::jlimit (0.001f, 1.0f, times[ch][n]);
-            const float tap3 = readTap (3, ch, t);
-            const float tap2 = readTap (2, ch, 0.75f * t);
-            const float tap1 = readTap (1, ch, 0.5f * t);
-            const float tap0 = readTap (0, ch, 0.25f * t);
-            const float* g = gains[ch];
-            out[ch] = g[0] * tap0 + g[1] * tap1 + g[2] * tap2 + g[3] * tap3;
-
-            // The loop always runs through the longest tap, whatever its gain.
-            loop[ch] = kaFx_saturatingTanh (tap3 * feedbackGain * dipGain);
+            standing = standing && taps[t].reads[0].standsAt (fractions[t] * tLeft) && taps[t].reads[1].standsAt (fractions[t] * tRight);
+            shared = shared && readsShared (taps[t].reads);
         }
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            writeLine (ch, (samples[ch][n] + loop[crossed ? 1 - ch : ch]) * dipGain);
+        float* left = block.getChannelPointer (0);
+        float* right = block.getChannelPointer (1);
+        runAsKind (standing, shared, [&] (auto standingKind, auto sharedKind)
+                   {
+                       constexpr bool s = decltype (standingKind)::value, h = decltype (sharedKind)::value;
+                       crossed ? runTapPairs<s, h, true> (left, right, numSamples, feedbackGain, dipGain, gains)
+                               : runTapPairs<s, h, false> (left, right, numSamples, feedbackGain, dipGain, gains);
+                   });
+        return;
+    }
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            samples[ch][n] = out[ch];
+    float* samples = block.getChannelPointer (0);
+    const float* times = timeBlock.getReadPointer (0);
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float t = juce::jlimit (0.001f, 1.0f, times[n]);
+        const float tap3 = readTap (3, 0, t);
+        const float tap2 = readTap (2, 0, 0.75f * t);
+        const float tap1 = readTap (1, 0, 0.5f * t);
+        const float tap0 = readTap (0, 0, 0.25f * t);
+        const float* g = gains[0];
+        const float out = g[0] * tap0 + g[1] * tap1 + g[2] * tap2 + g[3] * tap3;
+
+        // The loop always runs through the longest tap, whatever its gain.
+        writeLine (0, (samples[n] + kaFx_saturatingTanh (tap3 * feedbackGain * dipGain)) * dipGain);
+        samples[n] = out;
     }
 }

@@ -1,4 +1,5 @@
 #include "fx/KaFxLib_FxSlotUnit.h"
+#include "fx/kaFxLib_MultiTypeDelay.h"
 #include "fx/kaFx_PassThroughUnit.h"
 #include "support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
@@ -725,7 +726,9 @@ TEST (SlotMemoryClearing, TheReverseMemoryIsClearedAsFarAsTheGrainsReached)
 
     const int ring = KaFxLib_SharedDelayMemory::delayRingLength ((float) rate);
     const int reach = slot.getUnit (2)->getReverseMemoryReach();
-    EXPECT_EQ (reach, (int) (0.1f * (float) rate) + 1);
+    const int grain = dynamic_cast<kaFxLib_MultiTypeDelay&> (*slot.getUnit (2)).getGrainLength();
+    EXPECT_NEAR (grain, (int) (0.1f * (float) rate), 5) << "0.1 s, less what the time glide stops short";
+    EXPECT_EQ (reach, grain + 2) << "positions 0..G, and the read between samples one past G";
     const auto& reverse = slot.getSharedMemory().getReverseMemory();
     EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (reverse.getReadPointer (0) + reach, ring - reach), juce::Range<float>());
 

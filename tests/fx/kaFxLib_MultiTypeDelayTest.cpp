@@ -31,7 +31,7 @@ double firstOrderGain (bool highPass, double cutoff, double frequency, double ra
 struct DelaySlotFixture : ::testing::Test
 {
     static constexpr double rate = 44100.0;
-    static constexpr int block = 512;
+    int block = 512; // the host's block size; set before `start`
 
     KaFxLib_FxSlotUnit slot{ 0 };
     katest::FakePlayHead head;
@@ -118,6 +118,26 @@ struct DelaySlotFixture : ::testing::Test
             }
         }
         return 10.0 * std::log10 (juce::jmax (high, 1.0e-30) / all);
+    }
+
+    // After 3 s of a 440 Hz tone at a standing time, knob 1 swept 0 -> 1 -> 0 over `seconds`, one
+    // value a block, then a second more: the share of the output above 10 kHz from the sweep on.
+    double sweptShareAboveTenKilohertzDb (double seconds)
+    {
+        const int warm = (int) (3.0 * rate), sweep = (int) (seconds * rate);
+        auto signal = katest::Signals::make (2, warm + sweep + (int) rate);
+        katest::Signals::sine (signal, 440.0, rate, 0.5f);
+
+        juce::dsp::AudioBlock<float> audio (signal);
+        for (int startSample = 0; startSample < signal.getNumSamples(); startSample += block)
+        {
+            if (startSample >= warm && startSample < warm + sweep)
+                slot.parameterChanged ("fx1_k1", (float) (1.0 - std::abs (2.0 * (startSample - warm) / sweep - 1.0)));
+            const int n = juce::jmin (block, signal.getNumSamples() - startSample);
+            auto part = audio.getSubBlock ((size_t) startSample, (size_t) n);
+            slot.process (juce::dsp::ProcessContextReplacing<float> (part), n);
+        }
+        return shareAboveTenKilohertzDb (signal, warm);
     }
 
     // Root of the energy within 100 samples of `centre`: an echo's amplitude, however the read spreads it.
@@ -211,25 +231,70 @@ TEST_F (DelaySlotFixture, ASweptTimeAddsNoGritAboveTenKilohertz)
         for (int c = 0; c < 4; ++c)
         {
             start (cases[c].type, { { "k1", 0.0f }, { "k4", cases[c].cutoff } });
-            const int warm = (int) (3.0 * rate), sweep = (int) (seconds * rate);
-            auto signal = katest::Signals::make (2, warm + sweep + (int) rate);
-            katest::Signals::sine (signal, 440.0, rate, 0.5f);
-
-            juce::dsp::AudioBlock<float> audio (signal);
-            for (int startSample = 0; startSample < signal.getNumSamples(); startSample += block)
-            {
-                if (startSample >= warm && startSample < warm + sweep)
-                    slot.parameterChanged ("fx1_k1", (float) (1.0 - std::abs (2.0 * (startSample - warm) / sweep - 1.0)));
-                const int n = juce::jmin (block, signal.getNumSamples() - startSample);
-                auto part = audio.getSubBlock ((size_t) startSample, (size_t) n);
-                slot.process (juce::dsp::ProcessContextReplacing<float> (part), n);
-            }
-
-            shares[c] = shareAboveTenKilohertzDb (signal, warm);
+            shares[c] = sweptShareAboveTenKilohertzDb (seconds);
             EXPECT_LT (shares[c], -80.0) << cases[c].name << " over " << seconds << " s";
         }
         EXPECT_LT (shares[2], shares[1] + 6.0) << "ping-pong against the simple delay over " << seconds << " s";
     }
+}
+
+// The reverse delay's grains take their length from the glided time, sample by sample, and read it
+// between samples while it moves: a sweep then sounds alike at every block size. A grain length
+// that jumped to the knob's value once a block cut a step into the grain at every block, so the
+// grit grew as the blocks shrank.
+TEST_F (DelaySlotFixture, AReverseSweepIsAsCleanAtSmallBlocksAsAtLarge)
+{
+    double lowest = 0.0, highest = -1000.0;
+    for (const int size : { 64, 512, 4096 })
+    {
+        block = size;
+        start (2, { { "k1", 0.0f }, { "k4", 1.0f } });
+        const double share = sweptShareAboveTenKilohertzDb (4.0);
+        EXPECT_LT (share, -48.0) << size << "-sample blocks";
+        lowest = juce::jmin (lowest, share);
+        highest = juce::jmax (highest, share);
+    }
+    EXPECT_LT (highest - lowest, 3.0) << "from " << lowest << " to " << highest << " dB";
+}
+
+// The two sides run in the lanes of one register; each lane must read its line as one side alone
+// does, through a standing time, the crossfade to the moving read and the moving read. A
+// one-channel ping-pong feeds its line its own echo where two channels cross over, so the left
+// channels part only at twice the ping time: until then a stereo run's left channel is exactly what
+// a one-channel run gives.
+TEST_F (DelaySlotFixture, EachLaneReadsAsOneSideAlone)
+{
+    // Ping 0.21 s, moving from 0.25 s on, where the line holds the noise; pong 0.5 s.
+    const std::initializer_list<std::pair<const char*, float>> controls{ { "k1", 0.5f }, { "k2", 0.7f }, { "k3", 0.5f } };
+    const int length = (int) (0.4 * rate);
+    auto renderWithMovingTime = [&] (juce::AudioBuffer<float>& signal)
+    {
+        juce::dsp::AudioBlock<float> audio (signal);
+        for (int startSample = 0; startSample < length; startSample += block)
+        {
+            if (startSample >= (int) (0.25 * rate))
+                slot.parameterChanged ("fx1_k1", 0.5f + 0.5f * (float) startSample / (float) rate);
+            const int n = juce::jmin (block, length - startSample);
+            auto part = audio.getSubBlock ((size_t) startSample, (size_t) n);
+            slot.process (juce::dsp::ProcessContextReplacing<float> (part), n);
+        }
+    };
+
+    auto stereo = katest::Signals::make (2, length);
+    katest::Signals::noise (stereo, 0.5f);
+    auto mono = katest::Signals::make (1, length);
+    mono.copyFrom (0, 0, stereo, 0, 0, length);
+
+    start (1, controls);
+    renderWithMovingTime (stereo);
+    start (1, controls);
+    renderWithMovingTime (mono);
+
+    int firstApart = length;
+    for (int i = length - 1; i >= 0; --i)
+        if (stereo.getSample (0, i) != mono.getSample (0, i))
+            firstApart = i;
+    EXPECT_EQ (firstApart, length) << "the left channels part at sample " << firstApart;
 }
 
 // Both synced times at 2 s ask the right side for 4 s of a 3 s line: the read stops at its far end.
@@ -301,7 +366,7 @@ TEST_F (DelaySlotFixture, ReverseRestartsItsGrainAfterHalfASecondOfSilence)
     auto noise = katest::Signals::make (2, block * 10);
     katest::Signals::noise (noise, 0.5f);
     render (noise);
-    const int grain = (int) std::floor (delay (2).getDelayTime (true) * (float) rate);
+    const int grain = delay (2).getGrainLength();
     EXPECT_EQ (delay (2).getReversePosition(), (4 * 44100 + block * 10) % (grain + 1) == 0 ? 0 : delay (2).getReversePosition());
 
     auto shortSilence = katest::Signals::make (2, block * 40); // 0.46 s
@@ -324,7 +389,9 @@ TEST_F (DelaySlotFixture, ReversePlaysEachGrainBackwards)
     start (2, { { "k1", 0.0f }, { "k3", 0.0f }, { "k4", 1.0f } });
     auto silence = katest::Signals::make (2, 44100);
     render (silence);
-    const int grain = (int) std::floor (0.1f * (float) rate);
+    // G = floor (0.1 x rate), from the glided time as the line's delay is.
+    const int grain = delay (2).getGrainLength();
+    EXPECT_GE (grain, (int) std::floor (0.1f * (float) rate) - glideShortfall (0.1f));
     const int line = grain; // the delay time equals the grain length
 
     auto signal = katest::Signals::make (2, 4 * grain);
