@@ -168,21 +168,21 @@ bool KaJuceShellPort::launch (const juce::String& argument, std::function<void()
         return true;
     }
 
-    const int launch = ++launches;
-    failureCallbacks->emplace (launch, std::move (onFailed));
-    LauncherReaper::instance().watch (pid, [callbacks = std::weak_ptr<Callbacks> (failureCallbacks), launch] (bool succeeded)
-                                      { juce::MessageManager::callAsync ([callbacks, launch, succeeded]
-                                                                         { ended (callbacks, launch, succeeded); }); });
+    const int number = ++launches;
+    failureCallbacks->emplace (number, std::move (onFailed));
+    LauncherReaper::instance().watch (pid, [callbacks = std::weak_ptr<Callbacks> (failureCallbacks), number] (bool succeeded)
+                                      { juce::MessageManager::callAsync ([callbacks, number, succeeded]
+                                                                         { ended (callbacks, number, succeeded); }); });
     return true;
 }
 
-void KaJuceShellPort::ended (const std::weak_ptr<Callbacks>& callbacks, int launch, bool succeeded)
+void KaJuceShellPort::ended (const std::weak_ptr<Callbacks>& callbacks, int number, bool succeeded)
 {
     const auto pending = callbacks.lock();
     if (pending == nullptr)
         return;
 
-    const auto it = pending->find (launch);
+    const auto it = pending->find (number);
     if (it == pending->end())
         return;
 

@@ -32,7 +32,7 @@ private:
     int launches = 0;
 
     /** A launcher has ended; on the message thread. */
-    static void ended (const std::weak_ptr<Callbacks>& callbacks, int launch, bool succeeded);
+    static void ended (const std::weak_ptr<Callbacks>& callbacks, int number, bool succeeded);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaJuceShellPort)
 };
