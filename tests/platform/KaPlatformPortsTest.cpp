@@ -3,6 +3,7 @@
 #include "platform/KaJuceClipboardPort.h"
 #include "platform/KaJuceDialogPort.h"
 #include "platform/KaJuceShellPort.h"
+#include "support/Launcher.h"
 #include "support/PointerDriver.h"
 #include "support/RecordingContext.h"
 #include "support/TempFolder.h"
@@ -98,7 +99,7 @@ TEST (PlatformPorts, OpeningAFolderRunsXdgOpenWithExactlyItsPath)
         ASSERT_TRUE (folder.createDirectory());
 
         KaJuceShellPort shell;
-        ASSERT_TRUE (shell.openFolder (folder)) << name;
+        ASSERT_TRUE (shell.openFolder (folder, nullptr)) << name;
         EXPECT_EQ (stub.waitForArguments(), juce::StringArray (folder.getFullPathName())) << name;
         EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("INJECTED").exists());
         EXPECT_FALSE (folder.getChildFile ("INJECTED").exists());
@@ -109,11 +110,67 @@ TEST (PlatformPorts, AMissingFolderIsNotOpenedAndReturnsFalse)
 {
     StubXdgOpen stub;
     KaJuceShellPort shell;
-    EXPECT_FALSE (shell.openFolder (stub.folder.getChildFile ("gone")));
-    EXPECT_FALSE (shell.openFolder (stub.log)) << "a file is no folder";
-    EXPECT_FALSE (shell.openFolder (juce::File()));
+    int failures = 0;
+    const auto onFailed = [&]
+    { ++failures; };
+    EXPECT_FALSE (shell.openFolder (stub.folder.getChildFile ("gone"), onFailed));
+    EXPECT_FALSE (shell.openFolder (stub.log, onFailed)) << "a file is no folder";
+    EXPECT_FALSE (shell.openFolder (juce::File(), onFailed));
     katest::PointerDriver::pump (100);
     EXPECT_FALSE (stub.log.exists());
+    EXPECT_EQ (failures, 0) << "a missing folder is the caller's to report";
+}
+
+TEST (PlatformPorts, AFolderLauncherThatCannotStartOrFailsIsReportedAndNoneIsLeftBehind)
+{
+    SKIP_WITHOUT_DISPLAY();
+    struct Case
+    {
+        const char* name;
+        const char* xdgOpen; ///< script body, or null for none on PATH
+        int failures;
+    };
+    for (const auto& c : { Case{ "no xdg-open on PATH", nullptr, 1 }, Case{ "fails", "exit 4", 1 }, Case{ "killed", "kill -9 $$", 1 }, Case{ "succeeds", "exit 0", 0 } })
+    {
+        SCOPED_TRACE (c.name);
+        const katest::LauncherPath path;
+        if (c.xdgOpen != nullptr)
+            path.installXdgOpen (c.xdgOpen);
+        const auto folder = path.getChildFile ("Presets");
+        ASSERT_TRUE (folder.createDirectory());
+
+        const katest::NewChildren children;
+        KaJuceShellPort shell;
+        int failures = 0;
+        ASSERT_TRUE (shell.openFolder (folder, [&]
+                                       { ++failures; }));
+        EXPECT_TRUE (children.collected()) << children.now().size() << " left";
+        ASSERT_TRUE (katest::deliverPostedMessages());
+        EXPECT_EQ (failures, c.failures);
+    }
+}
+
+TEST (PlatformPorts, ALauncherThatOutlivesItsPortIsCollectedAndReportsToNobody)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const katest::LauncherPath path;
+    const auto release = path.getChildFile ("release");
+    path.installXdgOpen ("while [ ! -e '" + release.getFullPathName() + "' ]; do /bin/sleep 0.02; done\nexit 1");
+    const auto folder = path.getChildFile ("Presets");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const katest::NewChildren children;
+    int failures = 0;
+    {
+        KaJuceShellPort shell;
+        ASSERT_TRUE (shell.openFolder (folder, [&]
+                                       { ++failures; }));
+        ASSERT_EQ (children.now().size(), 1) << "still running when its port goes";
+    }
+    ASSERT_TRUE (release.create());
+    EXPECT_TRUE (children.collected()) << children.now().size() << " left";
+    ASSERT_TRUE (katest::deliverPostedMessages());
+    EXPECT_EQ (failures, 0);
 }
 
 TEST (PlatformPorts, OpeningAWebAddressRunsXdgOpenWithIt)
@@ -462,7 +519,10 @@ TEST (PlatformPortsHeadlessChild, RealPortsDoNothingAndSaySo)
 
     katest::TempFolder temp;
     KaJuceShellPort shell;
-    EXPECT_FALSE (shell.openFolder (temp.getFile()));
+    int failures = 0;
+    EXPECT_TRUE (shell.openFolder (temp.getFile(), [&]
+                                   { ++failures; }));
+    EXPECT_EQ (failures, 1) << "nothing can show the folder";
 }
 
 TEST (PlatformPortsHeadless, RealPortsDoNothingWithoutADisplay)

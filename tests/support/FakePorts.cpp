@@ -112,7 +112,7 @@ std::vector<FakeDialogPort::Call> FakeDialogPort::callsOf (Kind kind) const
     return result;
 }
 
-bool FakeShellPort::openFolder (const juce::File& folder)
+bool FakeShellPort::openFolder (const juce::File& folder, std::function<void()> onFailed)
 {
     if (folder == juce::File() || !folder.isDirectory())
     {
@@ -120,6 +120,11 @@ bool FakeShellPort::openFolder (const juce::File& folder)
         return false;
     }
     openedFolders.add (folder);
+    if (launcherFails && onFailed != nullptr)
+        juce::MessageManager::callAsync ([stillHere = std::weak_ptr<bool> (alive), onFailed = std::move (onFailed)]
+                                         {
+                                             if (!stillHere.expired())
+                                                 onFailed(); });
     return true;
 }
 

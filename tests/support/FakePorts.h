@@ -73,15 +73,21 @@ private:
     T take (T cancelAnswer);
 };
 
-/** Records folders and addresses; a folder "opens" when it exists, as with the real port. */
+/** Records folders and addresses; a folder "opens" when it exists, as with the real port. With
+    `launcherFails` set, each opened folder's launcher reports a failure later on the message
+    thread, as a real one that ends with a failure status does, and not once the fake has gone. */
 struct FakeShellPort : KaShellPort
 {
     juce::Array<juce::File> openedFolders;
     juce::StringArray openedAddresses;
     juce::Array<juce::File> missingFolders;
+    bool launcherFails = false;
 
-    bool openFolder (const juce::File& folder) override;
+    bool openFolder (const juce::File& folder, std::function<void()> onFailed) override;
     bool openWebAddress (const juce::URL& address) override;
+
+private:
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 
 /** Keeps what would be shown, so tests can reach into a call-out's content. */

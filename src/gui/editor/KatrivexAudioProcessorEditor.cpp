@@ -551,6 +551,13 @@ void KatrivexAudioProcessorEditor::showPresetList (juce::Button& button)
     juce::PopupMenu menu;
     if (folder.isNotEmpty())
     {
+        // A folder the user chose and later removed is reported as "Open Preset Folder" does.
+        if (!KaModPresetMenu::readyFolder (folder, processor.defaultPresetFolder ("KA-Trivex")).isDirectory())
+        {
+            ports.dialogs.showMessage (juce::MessageBoxIconType::NoIcon, {}, KaModPresetMenu::folderNotFoundMessage, this);
+            button.setState (juce::Button::buttonNormal);
+            return;
+        }
         presetPaths.clear();
         menu.setLookAndFeel (&popupLookAndFeel);
         addFolderToMenu (menu, folder, processor.lastPresetFolder);
@@ -705,11 +712,7 @@ void KatrivexAudioProcessorEditor::openPresetFolder()
     if (text.isEmpty())
         return;
 
-    const auto folder = KaModPresetMenu::readyFolder (text, processor.defaultPresetFolder ("KA-Trivex"));
-    if (folder == juce::File() || !folder.isDirectory())
-        ports.dialogs.showMessage (juce::MessageBoxIconType::NoIcon, {}, KaModPresetMenu::folderNotFoundMessage, this);
-    else
-        ports.shell.openFolder (folder);
+    KaModPresetMenu::openFolder (ports, text, processor.defaultPresetFolder ("KA-Trivex"), this, juce::MessageBoxIconType::NoIcon);
 }
 
 void KatrivexAudioProcessorEditor::toggleCornerResizer()

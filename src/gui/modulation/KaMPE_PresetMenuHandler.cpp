@@ -61,8 +61,7 @@ void KaMPE_PresetMenuHandler::handleMenuResult (int id)
             return;
 
         case KaModPresetMenu::openFolderId:
-            if (!ports.shell.openFolder (KaModPresetMenu::readyFolder (presetFolder, defaultPresetFolder)))
-                ports.dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, KaModPresetMenu::folderNotFoundMessage, ownerPanel);
+            KaModPresetMenu::openFolder (ports, presetFolder, defaultPresetFolder, ownerPanel, juce::MessageBoxIconType::WarningIcon);
             return;
 
         case KaModPresetMenu::setFolderId:

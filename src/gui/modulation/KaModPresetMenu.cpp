@@ -151,6 +151,19 @@ juce::File KaModPresetMenu::readyFolder (const juce::String& path, const juce::S
     return folder;
 }
 
+void KaModPresetMenu::openFolder (KaPlatformPorts ports, const juce::String& path, const juce::String& defaultFolder, juce::Component* owner, juce::MessageBoxIconType icon)
+{
+    const auto folder = readyFolder (path, defaultFolder);
+    auto& dialogs = ports.dialogs;
+    const auto notOpened = [&dialogs, icon, hadOwner = owner != nullptr, safeOwner = juce::Component::SafePointer<juce::Component> (owner), text = notOpenedMessage + folder.getFullPathName()]
+    {
+        if (!hadOwner || safeOwner != nullptr)
+            dialogs.showMessage (icon, {}, text, safeOwner.getComponent());
+    };
+    if (!ports.shell.openFolder (folder, notOpened))
+        dialogs.showMessage (icon, {}, folderNotFoundMessage, owner);
+}
+
 std::unique_ptr<juce::XmlElement> KaModPresetMenu::readDocument (const juce::File& file)
 {
     if (!file.existsAsFile())

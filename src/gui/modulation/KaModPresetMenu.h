@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/KaDialogPort.h"
+#include "platform/KaPlatformPorts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,6 +30,7 @@ public:
     static constexpr const char* overwriteQuestion = "Overwrite existing file?";
     static constexpr const char* notSavedMessage = "Preset could not be saved";
     static constexpr const char* notReadMessage = "Preset could not be read: ";
+    static constexpr const char* notOpenedMessage = "The preset folder could not be opened: ";
 
     /** Builds the menu: Save, Save as..., Copy to Clipboard, Paste From Clipboard; then one
         sub-menu per folder below `root` at any depth (side by side, sorted by path ignoring case,
@@ -69,6 +70,12 @@ public:
         `defaultFolder`: a fresh account has none of the default folders yet. A missing folder the
         user chose is left missing, so that it can still be reported. */
     [[nodiscard]] static juce::File readyFolder (const juce::String& path, const juce::String& defaultFolder);
+
+    /** "Open Preset Folder": shows the folder `path` names (readyFolder) in the file browser. A
+        box with `icon` over `owner` tells the user "Preset folder not found" when it is missing,
+        or "The preset folder could not be opened: " and its path when no file browser could be
+        started or the launcher failed; that one comes later, and not once `owner` has gone. */
+    static void openFolder (KaPlatformPorts ports, const juce::String& path, const juce::String& defaultFolder, juce::Component* owner, juce::MessageBoxIconType icon);
 
     /** Where the preset arrows step from: the file whose load failed last, for as long as the
         current preset is the one it failed over; else the current preset. Without it a broken

@@ -61,8 +61,7 @@ void KaPanelPresetHandler::handleMenuResult (int result, juce::Component* parent
             return;
 
         case KaModPresetMenu::openFolderId:
-            if (!ports.shell.openFolder (KaModPresetMenu::readyFolder (presetFolder, defaultPresetFolder)))
-                ports.dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {}, KaModPresetMenu::folderNotFoundMessage, parent);
+            KaModPresetMenu::openFolder (ports, presetFolder, defaultPresetFolder, parent, juce::MessageBoxIconType::WarningIcon);
             return;
 
         case KaModPresetMenu::setFolderId:

@@ -3,6 +3,7 @@
 #include "gui/step/KaStepLfo_Main.h"
 #include "gui/step/KaStepSEQ_Main.h"
 #include "support/FakePorts.h"
+#include "support/Launcher.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ TEST (FirstPresets, EverySaveMakesTheMissingFoldersOfItsTarget)
     EXPECT_TRUE (account.messages().isEmpty()) << account.messages().joinIntoString ("; ");
 }
 
-TEST (FirstPresets, OpenPresetFolderMakesTheDefaultFolderButReportsAMissingChosenOne)
+TEST (FirstPresets, OpenPresetFolderMakesTheDefaultFolderAndReportsAMissingChosenOneOrAFailedBrowser)
 {
     FreshAccount account;
     for (const auto& kind : allKinds (account))
@@ -208,5 +209,14 @@ TEST (FirstPresets, OpenPresetFolderMakesTheDefaultFolderButReportsAMissingChose
         EXPECT_FALSE (chosen.exists()) << "a folder the user chose is not ours to make";
         EXPECT_EQ (account.messages().size(), before + 1);
         EXPECT_EQ (account.messages().strings.getLast(), "Preset folder not found");
+
+        // A file browser that cannot be started, or fails, is reported with the folder's path.
+        kind.setFolder (folder.getFullPathName());
+        account.fakes.shell.launcherFails = true;
+        kind.openFolder();
+        account.fakes.shell.launcherFails = false;
+        ASSERT_TRUE (katest::deliverPostedMessages());
+        EXPECT_EQ (account.messages().size(), before + 2);
+        EXPECT_EQ (account.messages().strings.getLast(), "The preset folder could not be opened: " + folder.getFullPathName());
     }
 }

@@ -1,4 +1,7 @@
+#include "platform/KaDisplay.h"
 #include "support/EditorRig.h"
+#include "support/Launcher.h"
+#include "support/RecordingContext.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +257,26 @@ TEST (MainMenu, PresetFolderItems)
     EXPECT_EQ (rig.stored ("presetLocation"), chosen.getFullPathName());
 }
 
+TEST (MainMenu, OpenPresetFolderSaysWhenTheFileBrowserFailsButNotToAClosedEditor)
+{
+    Rig rig;
+    rig.fakes.shell.launcherFails = true;
+    rig.editor->handleMenuResult (Editor::openFolderId);
+    ASSERT_TRUE (katest::deliverPostedMessages());
+    const auto messages = rig.fakes.dialogs.callsOf (Kind::message);
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].message, "The preset folder could not be opened: " + rig.presets.getFullPathName());
+    EXPECT_EQ (messages[0].icon, juce::MessageBoxIconType::NoIcon) << "as the menu's other messages";
+    EXPECT_TRUE (messages[0].title.isEmpty());
+    EXPECT_EQ (messages[0].owner, rig.editor.get());
+
+    // The launcher may end after the editor has closed.
+    rig.editor->handleMenuResult (Editor::openFolderId);
+    rig.editor.reset();
+    ASSERT_TRUE (katest::deliverPostedMessages());
+    EXPECT_EQ (rig.fakes.dialogs.callsOf (Kind::message).size(), 1u);
+}
+
 TEST (MainMenu, LinksOpenOurAddressesThroughTheShell)
 {
     Rig rig;
@@ -279,6 +302,38 @@ TEST (MainMenu, ResultsWithoutAnItemDoNothing)
     EXPECT_TRUE (rig.fakes.dialogs.calls.empty());
     EXPECT_TRUE (rig.fakes.shell.openedAddresses.isEmpty());
     EXPECT_FALSE (rig.settings.exists());
+}
+
+TEST (MainMenu, OpenPresetFolderWithoutALauncherSaysSoAndLeavesNoChildBehind)
+{
+    if (!kadisplay::isAvailable())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    katest::TestProcessor tp;
+    const auto presets = tp.folder.getChildFile ("presets");
+    ASSERT_TRUE (presets.createDirectory());
+    tp.processor.presetLocation = presets.getFullPathName();
+
+    const katest::NewChildren children;
+    const katest::LauncherPath path; // holds no xdg-open, as on a desktop without one
+
+    // The editor with its own desktop ports: a real launch and a real message box.
+    KatrivexAudioProcessorEditor editor (tp.processor);
+    editor.handleMenuResult (Editor::openFolderId);
+
+    // The box wraps the long line where it likes.
+    const auto unwrapped = [] (const juce::String& text)
+    { return text.removeCharacters (" |"); };
+    const auto expected = unwrapped ("The preset folder could not be opened: " + presets.getFullPathName());
+    const auto alert = []
+    { return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0)); };
+    EXPECT_TRUE (katest::TestProcessor::pumpMessagesUntil ([&]
+                                                           { return alert() != nullptr && unwrapped (katest::recordComponent (*alert()).allText()).contains (expected); },
+                                                           2000));
+    EXPECT_TRUE (children.collected()) << children.now().size() << " left";
+
+    while (auto* box = alert())
+        box->exitModalState (0);
 }
 
 TEST (PresetListMenu, ThePresetButtonShowsTheFolderAndLoadsTheChoice)
@@ -321,13 +376,25 @@ TEST (PresetListMenu, ThePresetButtonShowsTheFolderAndLoadsTheChoice)
     rig.editor->buttonClicked (&rig.button ("preset_right"));
     EXPECT_EQ (rig.tp.processor.lastPresetFolder, rig.presets.getChildFile ("a.zip").getFullPathName());
 
-    // No folder, or one without archives or folders: no menu.
-    for (const auto& folder : { juce::String(), rig.tp.folder.getChildFile ("empty").getFullPathName() })
+    // No folder, one without archives or folders, or one the user chose and then removed: no
+    // menu, and only the removed one is reported, as "Open Preset Folder" reports it.
+    const auto empty = rig.tp.folder.getChildFile ("empty");
+    ASSERT_TRUE (empty.createDirectory());
+    struct Case
     {
-        rig.tp.processor.presetLocation = folder;
+        juce::String folder;
+        juce::StringArray messages;
+    };
+    for (const auto& c : { Case{ {}, {} }, Case{ empty.getFullPathName(), {} }, Case{ rig.tp.folder.getChildFile ("removed").getFullPathName(), { "Preset folder not found" } } })
+    {
+        rig.fakes.dialogs.calls.clear();
+        rig.tp.processor.presetLocation = c.folder;
+        presetButton.setState (juce::Button::buttonDown);
         rig.editor->buttonClicked (&presetButton);
         Rig::pump();
-        EXPECT_EQ (rig.fakes.dialogs.callsOf (Kind::menu).size(), 1u) << folder;
+        EXPECT_TRUE (rig.fakes.dialogs.callsOf (Kind::menu).empty()) << c.folder;
+        EXPECT_EQ (rig.messages(), c.messages) << c.folder;
         EXPECT_EQ (presetButton.getState(), juce::Button::buttonNormal);
     }
+    EXPECT_FALSE (rig.tp.folder.getChildFile ("removed").exists()) << "a folder the user chose is not ours to make";
 }
