@@ -16,37 +16,14 @@ fi
 uri="https://www.ri-revuziz.com/plugins/KA-Trivex"
 bundle=build/KaTrivex_artefacts/Release/LV2/KA-Trivex.lv2
 out=build/gui-pictures/hosts
-work=$(mktemp -d)
-jackd_pid=
-jalv_pid=
-
-cleanup() {
-    [ -n "$jalv_pid" ] && kill "$jalv_pid" 2>/dev/null && wait "$jalv_pid" 2>/dev/null
-    [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# Polls `$@` every 0.1 s for up to 20 s.
-wait_for() {
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source tools/hosts/lv2-jalv-session.sh
 
 # xvfb-run -a can lose its display number to another server started at the same moment.
 wait_for xwininfo -root > /dev/null 2>&1 || fail "the virtual display $DISPLAY does not answer"
 
-mkdir -p "$work/lv2" "$work/config/RI-Revuziz" "$work/data" "$out"
-cp -r "$bundle" "$work/lv2/"
-export LV2_PATH="$work/lv2" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work"
+install_bundle "$bundle"
+mkdir -p "$work/config/RI-Revuziz" "$work/data" "$out"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work"
 settings="$work/config/RI-Revuziz/KA-Trivex.ini"
 cat > "$settings" << 'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -57,17 +34,8 @@ cat > "$settings" << 'EOF'
 </PROPERTIES>
 EOF
 
-export JACK_DEFAULT_SERVER="katrivex-resize-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-jackd --no-realtime -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
-jackd_pid=$!
-wait_for jack_lsp > /dev/null 2>&1 || fail "the JACK server did not start: $(cat "$work/jackd.log")"
-
-# jalv reads commands from its standard input and stops at its end, so it gets one that stays open.
-mkfifo "$work/commands"
-jalv.gtk3 --jack-name katrivex "$uri" < "$work/commands" > "$work/jalv.log" 2>&1 &
-jalv_pid=$!
-exec 3> "$work/commands"
+start_jack katrivex-resize
+start_jalv jalv.gtk3 --jack-name katrivex "$uri"
 
 # The plug-in's own X window: the child of the plug window that jalv's socket holds.
 plugin_window() {

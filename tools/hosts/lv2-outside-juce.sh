@@ -7,25 +7,8 @@ set -euo pipefail
 
 bundle=$1
 uri=$2
-work=$(mktemp -d)
-jackd_pid=
-jalv_pid=
-
-cleanup() {
-    [ -n "$jalv_pid" ] && kill "$jalv_pid" 2>/dev/null && wait "$jalv_pid" 2>/dev/null
-    [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-mkdir -p "$work/lv2"
-cp -r "$bundle" "$work/lv2/"
-export LV2_PATH="$work/lv2"
+source "$(dirname "$0")/lv2-jalv-session.sh"
+install_bundle "$bundle"
 
 lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
 
@@ -36,31 +19,15 @@ grep -q "Has latency: *yes" "$work/info.txt" || fail "lv2info shows no latency p
 # The one program is the bundle's one preset; hosts list it by its label.
 grep -A1 "Presets:" "$work/info.txt" | tail -n 1 | grep -qx "[[:space:]]*Preset" || fail "lv2info shows the preset without the name Preset"
 
-# A server of our own name, so a JACK server already running on this machine is left alone.
-export JACK_DEFAULT_SERVER="katrivex-test-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-jackd --no-realtime -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
-jackd_pid=$!
-for _ in $(seq 50); do
-    jack_lsp > /dev/null 2>&1 && break
-    sleep 0.1
-done
-jack_lsp > /dev/null 2>&1 || fail "the JACK server did not start: $(cat "$work/jackd.log")"
+start_jack katrivex-test
 
 # A sanitizer build of the plug-in needs its runtime loaded first in a host that was built without one.
 preload=$(ldd "$work"/lv2/*/*.so | awk '/libasan/ { print $3 }')
 
-# jalv reads commands from its standard input and stops at its end, so it gets one that stays open.
-mkfifo "$work/commands"
-LD_PRELOAD="$preload" jalv -n katrivex "$uri" < "$work/commands" > "$work/jalv.log" 2>&1 &
-jalv_pid=$!
-exec 3> "$work/commands"
+start_jalv env LD_PRELOAD="$preload" jalv -n katrivex "$uri"
 
-for _ in $(seq 100); do
-    jack_lsp 2> /dev/null | grep -q "^katrivex:audio_out_2$" && break
-    sleep 0.1
-done
-jack_lsp | grep -q "^katrivex:audio_out_2$" || fail "jalv did not register the plug-in's ports: $(cat "$work/jalv.log")"
+ports_registered() { jack_lsp 2> /dev/null | grep -q "^katrivex:audio_out_2$"; }
+wait_for ports_registered || fail "jalv did not register the plug-in's ports: $(cat "$work/jalv.log")"
 
 jack_connect system:capture_1 katrivex:audio_in_1
 jack_connect system:capture_2 katrivex:audio_in_2
