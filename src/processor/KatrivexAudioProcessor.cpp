@@ -623,7 +623,7 @@ void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
     // Earlier changes from other threads come first, so this one waits behind them for the poll.
     // Replaying them here, inside this switch's listener call, could make the interlock write this
     // switch while a host thread writes it, each thread holding one of the switch's two locks.
-    if (!replayingSwitchEvents && (switchEvents.holdsEvents() || switchEventsLost.load (std::memory_order_acquire)))
+    if (!replayingSwitchEvents && switchChangesWaiting())
         queueSwitchEvent (switchIndex, on);
     else
         runInterlock (switchIndex, on);
@@ -654,6 +654,11 @@ void KatrivexAudioProcessor::replaySwitchChange (int switchIndex, bool on)
     }
     else
         runInterlock (switchIndex, on);
+}
+
+bool KatrivexAudioProcessor::switchChangesWaiting() const noexcept
+{
+    return switchEvents.holdsEvents() || switchEventsLost.load (std::memory_order_acquire);
 }
 
 void KatrivexAudioProcessor::queueSwitchEvent (int switchIndex, bool on) noexcept

@@ -127,6 +127,10 @@ public:
         take them rather than copy its own over them. Any thread. */
     [[nodiscard]] unsigned getPointTreesRestored() const noexcept { return pointTreesRestored.load(); }
 
+    /** True while crossover switch changes made off the message thread wait for its next poll.
+        Message thread. */
+    [[nodiscard]] bool switchChangesWaiting() const noexcept;
+
     //==============================================================================
     /** Undo grouping: while no parameter gesture is open (the user is not editing; host automation
         opens none), the open transaction closes after this long, counted from its first change. */

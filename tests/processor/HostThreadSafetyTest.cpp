@@ -713,6 +713,59 @@ TEST_F (HostThreadSwitches, TheHostAndTheEditorHearEveryValueTheReplayLeaves)
     EXPECT_TRUE (consistent());
 }
 
+// A host that answers every switch change it hears with one of its own (a linked control, a control
+// surface sending back what it shows) queues a change while the replay runs. The replay takes only
+// the changes queued before it began, so the message thread gets back to its other work between two
+// answers instead of running them all in one go.
+TEST_F (HostThreadSwitches, AHostAnsweringEveryChangeCannotHoldTheReplay)
+{
+    // Low and mid take turns: a band muted by the other's solo answers with its own solo.
+    struct AnsweringHost : juce::AudioProcessorParameter::Listener
+    {
+        std::array<juce::AudioProcessorParameter*, 2> mutes{}, solos{};
+        int answers = 0, inOneGo = 0, mostInOneGo = 0;
+        std::atomic<bool> loopReached{ true };
+        const int maxAnswers = 40;
+
+        void parameterValueChanged (int index, float value) override
+        {
+            if (value < 0.5f || answers == maxAnswers || !juce::MessageManager::existsAndIsCurrentThread())
+                return;
+            auto* answer = index == mutes[0]->getParameterIndex() ? solos[0] : solos[1];
+            std::thread ([answer]
+                         { answer->setValueNotifyingHost (1.0f); })
+                .join();
+            ++answers;
+
+            // Answers given since the message loop last got to a message of its own.
+            if (loopReached.exchange (false))
+                juce::MessageManager::callAsync ([this]
+                                                 {
+                    inOneGo = 0;
+                    loopReached = true; });
+            mostInOneGo = juce::jmax (mostInOneGo, ++inOneGo);
+        }
+        void parameterGestureChanged (int, bool) override {}
+    } host;
+    host.mutes = { &mute (0), &mute (1) };
+    host.solos = { &solo (0), &solo (1) };
+    for (auto* param : host.mutes)
+        param->addListener (&host);
+
+    std::thread ([this]
+                 { solo (0).setValueNotifyingHost (1.0f); })
+        .join();
+    const bool settled = katest::TestProcessor::pumpMessagesUntil ([&]
+                                                                   { return host.answers == host.maxAnswers && !p.switchChangesWaiting() && host.loopReached.load(); },
+                                                                   20000);
+    for (auto* param : host.mutes)
+        param->removeListener (&host);
+
+    ASSERT_TRUE (settled) << host.answers << " answers";
+    EXPECT_LE (host.mostInOneGo, 2) << "answers replayed in one go";
+    EXPECT_TRUE (consistent());
+}
+
 // VST3 and LV2 hosts build the processor on a thread of their own: the interlock still runs on the
 // message thread, for changes made there and for changes queued by the host.
 TEST (HostThreadSafety, InterlockRunsForAProcessorBuiltOnAHostThread)
