@@ -447,13 +447,14 @@ void KatrivexAudioProcessor::applyStateXml (const juce::XmlElement& document, bo
     {
         const juce::ScopedLock lock (documentLock);
 
-        // Switch changes the host made before this restore take effect before it.
-        if (onMessageThread)
-            replaySwitchEvents();
-
         // The switches are put back as the document holds them, whatever the interlock would
-        // make of them one at a time: the project sounds as it was saved.
+        // make of them one at a time: the project sounds as it was saved. Switch changes queued
+        // before it are older than the document and are dropped (the interlock only moves
+        // switches, which the document sets anyway); a host thread cannot take them from the
+        // message thread's queue, so it leaves a mark for the replay.
         restoringThread = juce::Thread::getCurrentThreadId();
+        switchEventsRestoredAt.store (switchEvents.mark(), std::memory_order_release);
+        lostSwitchesRestoredAt.store (lostSwitchCounter.load(), std::memory_order_release);
         stateLoading = true;
         engine->fxResetPending = true;
         engine->startOutputFadeIn();
@@ -487,6 +488,11 @@ void KatrivexAudioProcessor::applyStateXml (const juce::XmlElement& document, bo
         ignoreLocksOnLoad = false;
         stateLoading = false;
         restoringThread = nullptr;
+
+        // Here the queue is this thread's: dropping the older changes now lets the next change
+        // run the interlock at once.
+        if (onMessageThread)
+            replaySwitchEvents();
     }
 
     if (!onMessageThread)
@@ -623,7 +629,7 @@ void KatrivexAudioProcessor::handleXoverSwitch (int switchIndex, bool on)
     // Earlier changes from other threads come first, so this one waits behind them for the poll.
     // Replaying them here, inside this switch's listener call, could make the interlock write this
     // switch while a host thread writes it, each thread holding one of the switch's two locks.
-    if (!replayingSwitchEvents && (switchEvents.holdsEvents() || switchEventsLost.load (std::memory_order_acquire)))
+    if (!replayingSwitchEvents && switchChangesWaiting())
         queueSwitchEvent (switchIndex, on);
     else
         runInterlock (switchIndex, on);
@@ -656,6 +662,11 @@ void KatrivexAudioProcessor::replaySwitchChange (int switchIndex, bool on)
         runInterlock (switchIndex, on);
 }
 
+bool KatrivexAudioProcessor::switchChangesWaiting() const noexcept
+{
+    return switchEvents.holdsEvents() || switchEventsLost.load (std::memory_order_acquire);
+}
+
 void KatrivexAudioProcessor::queueSwitchEvent (int switchIndex, bool on) noexcept
 {
     // Once a change is lost, later ones are kept with it, so the queue holds only older changes.
@@ -675,11 +686,16 @@ void KatrivexAudioProcessor::replaySwitchEvents()
 
     const bool lost = switchEventsLost.load (std::memory_order_acquire);
 
+    // Changes queued before the last restore began are dropped.
+    SwitchEvent event;
+    while (switchEvents.popBefore (switchEventsRestoredAt.load (std::memory_order_acquire), event))
+    {
+    }
+
     // Only the changes queued before the replay began: those that other threads (or the replay's
     // own writes, on a thread that is not the message thread) queue meanwhile wait for the next
     // poll, so a host that never stops writing cannot hold the replay.
     const auto end = switchEvents.mark();
-    SwitchEvent event;
     while (switchEvents.popBefore (end, event))
         replaySwitchChange (event.index, event.on);
 
@@ -688,10 +704,20 @@ void KatrivexAudioProcessor::replaySwitchEvents()
 
     switchEventsLost.store (false, std::memory_order_release);
 
-    // The last lost change of each switch, in the order they were made.
+    // The last lost change of each switch made since the last restore, in the order they were made.
+    const auto restoredAt = lostSwitchesRestoredAt.load (std::memory_order_acquire);
     std::array<juce::uint32, 6> order{};
+    bool anyLost = false;
     for (size_t i = 0; i < order.size(); ++i)
+    {
         order[i] = lostSwitchOrder[i].exchange (0, std::memory_order_acquire);
+        if ((juce::int32) (order[i] - restoredAt) <= 0)
+            order[i] = 0;
+        anyLost = anyLost || order[i] != 0;
+    }
+    if (!anyLost)
+        return;
+
     for (;;)
     {
         int next = -1;

@@ -127,6 +127,10 @@ public:
         take them rather than copy its own over them. Any thread. */
     [[nodiscard]] unsigned getPointTreesRestored() const noexcept { return pointTreesRestored.load(); }
 
+    /** True while crossover switch changes made off the message thread wait for its next poll.
+        Message thread. */
+    [[nodiscard]] bool switchChangesWaiting() const noexcept;
+
     //==============================================================================
     /** Undo grouping: while no parameter gesture is open (the user is not editing; host automation
         opens none), the open transaction closes after this long, counted from its first change. */
@@ -217,7 +221,8 @@ private:
     // interlock runs), and a change of its own made while older ones wait is queued behind them.
     // Changes that find the queue full are kept as the last value and order of each switch and
     // replayed as such, followed by a re-evaluation of the current switches. A state restore puts the
-    // switches back as its document holds them: the interlock answers changes, not a stored set.
+    // switches back as its document holds them: the interlock answers changes, not a stored set, and
+    // the changes queued before the restore are dropped.
     struct SwitchEvent
     {
         int index = 0;
@@ -229,6 +234,9 @@ private:
     std::atomic<juce::uint32> lostSwitchCounter{ 0 };
     std::array<std::atomic<juce::uint32>, 6> lostSwitchOrder{};
     std::array<std::atomic<bool>, 6> lostSwitchValue{};
+    // Where the queue and the lost changes stood when the last restore began: what lies before is dropped.
+    std::atomic<std::size_t> switchEventsRestoredAt{ 0 };
+    std::atomic<juce::uint32> lostSwitchesRestoredAt{ 0 };
     bool replayingSwitchEvents = false;
     std::atomic<juce::Thread::ThreadID> restoringThread{ nullptr };
     void handleXoverSwitch (int switchIndex, bool on);

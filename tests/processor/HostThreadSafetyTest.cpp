@@ -434,7 +434,7 @@ TEST (HostThreadSafety, StateSavedDuringRestoresIsNeverHalfApplied)
 }
 
 // A host restores a state on the message thread while its automation thread keeps writing the
-// crossover switches and other parameters, with the editor open. Each restore takes in the switch
+// crossover switches and other parameters, with the editor open. Each restore drops the switch
 // changes queued before it began; those queued meanwhile wait for the next poll, so a host that
 // never stops cannot keep a restore going.
 TEST (HostThreadSafety, RestoresFinishWhileAHostThreadKeepsWritingTheSwitches)
@@ -710,6 +710,153 @@ TEST_F (HostThreadSwitches, TheHostAndTheEditorHearEveryValueTheReplayLeaves)
         EXPECT_EQ (heard.values[(size_t) param->getParameterIndex()].load(), param->getValue()) << param->getName (64);
         param->removeListener (&heard);
     }
+    EXPECT_TRUE (consistent());
+}
+
+// A restore puts the switches back as its document holds them on every path: changes the host made
+// before it never land after it, whether the restore ran on the message thread (the editor's preset
+// load, or a host thread's restore handed to it) or the host thread gave up waiting for a busy one
+// and set the parameters itself.
+TEST_F (HostThreadSwitches, ChangesQueuedBeforeARestoreNeverLandAfterIt)
+{
+    const auto documentWith = [this] (const std::array<int, 6>& held)
+    {
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        for (size_t i = 0; i < held.size(); ++i)
+            xml->setAttribute (p.xoverIds[i], held[i]);
+        juce::MemoryBlock document;
+        juce::AudioProcessor::copyXmlToBinary (*xml, document);
+        return document;
+    };
+    const auto pollDone = [this]
+    { return katest::TestProcessor::pumpMessagesUntil ([this]
+                                                       { return !p.switchChangesWaiting(); },
+                                                       10000); };
+
+    enum class Restore
+    {
+        hostThreadMessageThreadBusy, // waits for the message thread, then goes on
+        hostThreadMessageLoopRunning,
+        messageThread
+    };
+    struct Case
+    {
+        Restore restore;
+        int burst; // toggles before the two changes: past the queue's room only each switch's last is kept
+        std::array<int, 6> held;
+    };
+    std::vector<Case> cases;
+    for (const auto path : { Restore::hostThreadMessageThreadBusy, Restore::hostThreadMessageLoopRunning, Restore::messageThread })
+        for (const int burst : { 0, 100 })
+            for (const auto& held : { std::array<int, 6>{ 0, 0, 0, 0, 0, 0 }, std::array<int, 6>{ 1, 0, 0, 0, 1, 1 }, std::array<int, 6>{ 0, 0, 0, 1, 1, 1 } })
+                cases.push_back ({ path, burst, held });
+
+    for (const auto& c : cases)
+    {
+        juce::String held;
+        for (const int s : c.held)
+            held << s;
+        SCOPED_TRACE ("restore path " + juce::String ((int) c.restore) + ", burst " + juce::String (c.burst) + ", document " + held);
+        const auto document = documentWith (c.held);
+
+        const auto hostChanges = [&]
+        {
+            for (int k = 0; k < c.burst; ++k)
+            {
+                solo (1).setValueNotifyingHost (1.0f);
+                solo (1).setValueNotifyingHost (0.0f);
+            }
+            mute (0).setValueNotifyingHost (1.0f);
+            solo (1).setValueNotifyingHost (1.0f);
+        };
+        std::array<int, 6> afterRestore{};
+        const auto hostRestores = [&]
+        {
+            hostChanges();
+            restore (p, document);
+            afterRestore = switches();
+        };
+        if (c.restore == Restore::hostThreadMessageThreadBusy)
+            std::thread (hostRestores).join();
+        else if (c.restore == Restore::hostThreadMessageLoopRunning)
+            onHostThread (hostRestores);
+        else
+        {
+            std::thread (hostChanges).join();
+            restore (p, document);
+            afterRestore = switches();
+        }
+        EXPECT_EQ (afterRestore, c.held);
+
+        if (c.restore != Restore::messageThread)
+        {
+            ASSERT_TRUE (pollDone());
+            EXPECT_EQ (switches(), c.held) << "once the message thread has polled";
+        }
+
+        // The next change runs the interlock: the user's at once, the host's at the poll.
+        solo (2).setValueNotifyingHost (1.0f);
+        EXPECT_EQ (switches(), (std::array<int, 6>{ 0, 0, 1, 1, 1, 0 }));
+        std::thread ([this]
+                     { solo (0).setValueNotifyingHost (1.0f); })
+            .join();
+        ASSERT_TRUE (pollDone());
+        EXPECT_EQ (switches(), (std::array<int, 6>{ 1, 0, 0, 0, 1, 1 }));
+    }
+}
+
+// A host that answers every switch change it hears with one of its own (a linked control, a control
+// surface sending back what it shows) queues a change while the replay runs. The replay takes only
+// the changes queued before it began, so the message thread gets back to its other work between two
+// answers instead of running them all in one go.
+TEST_F (HostThreadSwitches, AHostAnsweringEveryChangeCannotHoldTheReplay)
+{
+    // Low and mid take turns: a band muted by the other's solo answers with its own solo.
+    struct AnsweringHost : juce::AudioProcessorParameter::Listener
+    {
+        std::array<juce::AudioProcessorParameter*, 2> mutes{}, solos{};
+        int answers = 0, inOneGo = 0, mostInOneGo = 0;
+        std::atomic<bool> loopReached{ true };
+        const int maxAnswers = 40;
+
+        void parameterValueChanged (int index, float value) override
+        {
+            if (value < 0.5f || answers == maxAnswers || !juce::MessageManager::existsAndIsCurrentThread())
+                return;
+            auto* answer = index == mutes[0]->getParameterIndex() ? solos[0] : solos[1];
+            std::thread ([answer]
+                         { answer->setValueNotifyingHost (1.0f); })
+                .join();
+            ++answers;
+
+            // Answers given since the message loop last got to a message of its own.
+            if (loopReached.exchange (false))
+                juce::MessageManager::callAsync ([this]
+                                                 {
+                    inOneGo = 0;
+                    loopReached = true; });
+            mostInOneGo = juce::jmax (mostInOneGo, ++inOneGo);
+        }
+        void parameterGestureChanged (int, bool) override {}
+    } host;
+    host.mutes = { &mute (0), &mute (1) };
+    host.solos = { &solo (0), &solo (1) };
+    for (auto* param : host.mutes)
+        param->addListener (&host);
+
+    std::thread ([this]
+                 { solo (0).setValueNotifyingHost (1.0f); })
+        .join();
+    const bool settled = katest::TestProcessor::pumpMessagesUntil ([&]
+                                                                   { return host.answers == host.maxAnswers && !p.switchChangesWaiting() && host.loopReached.load(); },
+                                                                   20000);
+    for (auto* param : host.mutes)
+        param->removeListener (&host);
+
+    ASSERT_TRUE (settled) << host.answers << " answers";
+    EXPECT_LE (host.mostInOneGo, 2) << "answers replayed in one go";
     EXPECT_TRUE (consistent());
 }
 
