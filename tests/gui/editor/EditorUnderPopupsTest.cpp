@@ -33,12 +33,13 @@ TEST (OnScreenEditor, AClosedPopupLeavesTheEditorsOwnPixelsBehind)
     editor.setTopLeftPosition (40, 40);
     editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor.setVisible (true);
-    rig.pump (1500);
 
     const auto scale = juce::Desktop::getInstance().getGlobalScaleFactor();
     const auto area = (editor.getScreenBounds().toFloat() * scale).getSmallestIntegerContainer();
     const auto editorsOwn = [&] { return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale); };
-    ASSERT_EQ (katest::countDifferentPixels (editorsOwn(), katest::grabScreen (area)), 0) << "the screen shows the editor";
+    const auto differing = [&] { return katest::countDifferentPixels (editorsOwn(), katest::grabScreen (area)); };
+    katest::PointerDriver::waitFor ([&] { return differing() == 0; }, 5000);
+    ASSERT_EQ (differing(), 0) << "the screen shows the editor";
 
     KaJuceDialogPort dialogs (false);
     KaJuceCallOutPort callOut;
@@ -81,13 +82,13 @@ TEST (OnScreenEditor, AClosedPopupLeavesTheEditorsOwnPixelsBehind)
     for (const auto& popup : popups)
     {
         popup.open();
-        rig.pump (800);
-        EXPECT_GT (katest::countDifferentPixels (editorsOwn(), katest::grabScreen (area)), 1000) << popup.name << " opens over the editor";
+        katest::PointerDriver::waitFor ([&] { return differing() > 1000; }, 5000);
+        EXPECT_GT (differing(), 1000) << popup.name << " opens over the editor";
 
         popup.close();
-        rig.pump (800);
+        katest::PointerDriver::waitFor ([&] { return differing() < 100; }, 5000);
         // The corner resizer may take its hover mark when a modal window goes; a picture left
         // behind covers thousands of pixels.
-        EXPECT_LT (katest::countDifferentPixels (editorsOwn(), katest::grabScreen (area)), 100) << "pixels of the closed " << popup.name << " stay";
+        EXPECT_LT (differing(), 100) << "pixels of the closed " << popup.name << " stay";
     }
 }
