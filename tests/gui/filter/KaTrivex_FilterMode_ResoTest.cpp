@@ -181,6 +181,7 @@ TEST (KaTrivex_FilterMode_Reso, RoutingTextFollowsTheModeFromEverySource)
     KaTrivex_FilterMode_Reso page (state);
     page.setSize (1000, 700);
     EXPECT_EQ (page.getShownMode(), 2) << "at opening";
+    EXPECT_TRUE (page.isTimerRunning()) << "a check is due"; // before any pump could let it run
 
     setParameter (state, "reso_mode", 1.0f);
     EXPECT_EQ (page.getShownMode(), 1) << "automation";
@@ -192,7 +193,6 @@ TEST (KaTrivex_FilterMode_Reso, RoutingTextFollowsTheModeFromEverySource)
     katest::TestProcessor::pumpMessages (50); // the selector writes through its slider's async notification
     EXPECT_FLOAT_EQ (tp.rangeValue ("reso_mode"), 0.0f);
 
-    EXPECT_TRUE (page.isTimerRunning());
     EXPECT_TRUE (katest::TestProcessor::pumpMessagesUntil ([&] { return !page.isTimerRunning(); })) << "the check runs once";
     EXPECT_EQ (page.getShownMode(), 0);
 }
