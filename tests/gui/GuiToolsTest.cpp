@@ -40,7 +40,8 @@ TEST (GuiTools, TextIsSpacedForTheFacesOfTheDefaultLookAndFeelOfTheMoment)
 {
     // JUCE reuses the layout of equal text, font and area; one made under another default's faces
     // would space the glyphs for those faces.
-    const auto font = [] { return juce::Font ("Bold", 16.0f, juce::Font::bold); }; // resolved afresh each time
+    const auto font = []
+    { return juce::Font ("Bold", 16.0f, juce::Font::bold); }; // resolved afresh each time
     const auto drawnStart = [&font]
     {
         const auto rec = katest::recordCall (100, 20, [&font] (juce::Graphics& g)

@@ -309,7 +309,8 @@ TEST (PlatformPortsHeadlessChild, RealPortsDoNothingAndSaySo)
     EXPECT_FALSE (dialogs.showMenu ({}, {}, [&] (int r)
                                     { answers += r == 0 ? 1 : 100; }));
     EXPECT_EQ (answers, 0) << "answers come later";
-    katest::PointerDriver::waitFor ([&answers] { return answers >= 3; });
+    katest::PointerDriver::waitFor ([&answers]
+                                    { return answers >= 3; });
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // room for a second answer
     EXPECT_EQ (answers, 3) << "each answered once, as cancelled";
 

@@ -729,14 +729,16 @@ TEST (HostThreadSafety, InterlockRunsForAProcessorBuiltOnAHostThread)
     { return p.parameterState->getParameter (p.xoverIds[(size_t) index])->getValue() > 0.5f; };
 
     p.parameterState->getParameter ("xover_low_solo")->setValueNotifyingHost (1.0f);
-    katest::TestProcessor::pumpMessagesUntil ([&] { return switchOn (4) && switchOn (5); });
+    katest::TestProcessor::pumpMessagesUntil ([&]
+                                              { return switchOn (4) && switchOn (5); });
     EXPECT_TRUE (switchOn (4) && switchOn (5)) << "the low solo mutes mid and high";
 
     std::thread host ([&p]
                       { p.parameterState->getParameter ("xover_mid_mute")->setValueNotifyingHost (0.0f); });
     host.join();
     p.parameterState->getParameter ("xover_high_solo")->setValueNotifyingHost (1.0f);
-    katest::TestProcessor::pumpMessagesUntil ([&] { return !switchOn (0) && switchOn (3) && switchOn (4) && !switchOn (5); });
+    katest::TestProcessor::pumpMessagesUntil ([&]
+                                              { return !switchOn (0) && switchOn (3) && switchOn (4) && !switchOn (5); });
     EXPECT_FALSE (switchOn (0)) << "the high solo takes over";
     EXPECT_TRUE (switchOn (3) && switchOn (4) && !switchOn (5)) << "low and mid muted, high heard";
 

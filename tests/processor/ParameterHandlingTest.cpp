@@ -125,7 +125,8 @@ TEST_F (ParameterHandlingTest, UndoHistoryIsClearedShortlyAfterConstruction)
     katest::TestProcessor fresh;
     fresh.processor.setParameterByIndex (1, 0.5f);
     EXPECT_TRUE (fresh.processor.undoManager.canUndo());
-    katest::TestProcessor::pumpMessagesUntil ([&fresh] { return !fresh.processor.undoManager.canUndo(); });
+    katest::TestProcessor::pumpMessagesUntil ([&fresh]
+                                              { return !fresh.processor.undoManager.canUndo(); });
     EXPECT_FALSE (fresh.processor.undoManager.canUndo());
 }
 } // namespace

@@ -37,8 +37,11 @@ TEST (OnScreenEditor, AClosedPopupLeavesTheEditorsOwnPixelsBehind)
     const auto scale = juce::Desktop::getInstance().getGlobalScaleFactor();
     const auto area = (editor.getScreenBounds().toFloat() * scale).getSmallestIntegerContainer();
     const auto editorsOwn = [&] { return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale); };
-    const auto differing = [&] { return katest::countDifferentPixels (editorsOwn(), katest::grabScreen (area)); };
-    katest::PointerDriver::waitFor ([&] { return differing() == 0; }, 5000);
+    const auto differing = [&]
+    { return katest::countDifferentPixels (editorsOwn(), katest::grabScreen (area)); };
+    katest::PointerDriver::waitFor ([&]
+                                    { return differing() == 0; },
+                                    5000);
     ASSERT_EQ (differing(), 0) << "the screen shows the editor";
 
     KaJuceDialogPort dialogs (false);
@@ -82,11 +85,15 @@ TEST (OnScreenEditor, AClosedPopupLeavesTheEditorsOwnPixelsBehind)
     for (const auto& popup : popups)
     {
         popup.open();
-        katest::PointerDriver::waitFor ([&] { return differing() > 1000; }, 5000);
+        katest::PointerDriver::waitFor ([&]
+                                        { return differing() > 1000; },
+                                        5000);
         EXPECT_GT (differing(), 1000) << popup.name << " opens over the editor";
 
         popup.close();
-        katest::PointerDriver::waitFor ([&] { return differing() < 100; }, 5000);
+        katest::PointerDriver::waitFor ([&]
+                                        { return differing() < 100; },
+                                        5000);
         // The corner resizer may take its hover mark when a modal window goes; a picture left
         // behind covers thousands of pixels.
         EXPECT_LT (differing(), 100) << "pixels of the closed " << popup.name << " stay";

@@ -193,7 +193,9 @@ TEST (KaTrivex_FilterMode_Reso, RoutingTextFollowsTheModeFromEverySource)
     katest::TestProcessor::pumpMessages (50); // the selector writes through its slider's async notification
     EXPECT_FLOAT_EQ (tp.rangeValue ("reso_mode"), 0.0f);
 
-    EXPECT_TRUE (katest::TestProcessor::pumpMessagesUntil ([&] { return !page.isTimerRunning(); })) << "the check runs once";
+    EXPECT_TRUE (katest::TestProcessor::pumpMessagesUntil ([&]
+                                                           { return !page.isTimerRunning(); }))
+        << "the check runs once";
     EXPECT_EQ (page.getShownMode(), 0);
 }
 

@@ -41,7 +41,8 @@ struct VisibilityCounter : juce::ComponentListener
 /** Runs the message loop until a poll and its asynchronous update show `pages` (or 3 s pass). */
 bool waitForPages (const Frame& frame, const char* pages)
 {
-    return katest::TestProcessor::pumpMessagesUntil ([&] { return shownPages (frame) == pages; });
+    return katest::TestProcessor::pumpMessagesUntil ([&]
+                                                     { return shownPages (frame) == pages; });
 }
 } // namespace
 

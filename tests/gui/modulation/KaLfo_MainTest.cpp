@@ -202,7 +202,8 @@ TEST (KaLfo_Main, TheWavePollRunsWhileTheEditorIsHidden)
     EXPECT_EQ (lfo.getTimerInterval(), 333);
 
     lfo.getWaveButtons().getWaveSlider().setValue (2.0, juce::sendNotificationSync);
-    katest::TestProcessor::pumpMessagesUntil ([&] { return lfo.getWaveDisplay().getShape() == 2; });
+    katest::TestProcessor::pumpMessagesUntil ([&]
+                                              { return lfo.getWaveDisplay().getShape() == 2; });
     EXPECT_EQ (lfo.getWaveDisplay().getShape(), 2);
 }
 

@@ -90,7 +90,9 @@ TEST (KaMPE_EnvPanel, TheBarGlidesWhenThePositionRisesAndJumpsWhenItFalls)
     Panel p;
     auto& bar = p.panel.getPositionBar();
     const int fw = p.panel.getFieldArea().getWidth();
-    const auto settled = [&p] { return katest::TestProcessor::pumpMessagesUntil ([&p] { return !p.panel.getAnimator().isAnimating(); }); };
+    const auto settled = [&p]
+    { return katest::TestProcessor::pumpMessagesUntil ([&p]
+                                                       { return !p.panel.getAnimator().isAnimating(); }); };
 
     p.moveTo (0.5);
     EXPECT_EQ (p.panel.getLastMoveMilliseconds(), KaMPE_EnvPanel::riseMilliseconds);
@@ -135,7 +137,8 @@ TEST (KaMPE_EnvPanel, ThePositionIsReadAsAFiniteFraction)
         p.moveTo (0.6);
         p.moveTo (c.value);
         EXPECT_EQ (p.panel.getBarTarget().getX(), (int) ((float) fw * c.expected)) << c.value.toString();
-        EXPECT_TRUE (katest::TestProcessor::pumpMessagesUntil ([&p] { return !p.panel.getAnimator().isAnimating(); }));
+        EXPECT_TRUE (katest::TestProcessor::pumpMessagesUntil ([&p]
+                                                               { return !p.panel.getAnimator().isAnimating(); }));
         EXPECT_EQ (p.panel.getPositionBar().getX(), (int) ((float) fw * c.expected)) << c.value.toString();
     }
 }
