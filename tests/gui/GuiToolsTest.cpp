@@ -36,6 +36,38 @@ TEST (GuiTools, RecordsFontsTextAndSqueezeOfFittedText)
     EXPECT_NE (rec.findText ("FX1 > FX2"), nullptr);
 }
 
+TEST (GuiTools, TextIsSpacedForTheFacesOfTheDefaultLookAndFeelOfTheMoment)
+{
+    // JUCE reuses the layout of equal text, font and area; one made under another default's faces
+    // would space the glyphs for those faces.
+    const auto font = []
+    { return juce::Font ("Bold", 16.0f, juce::Font::bold); }; // resolved afresh each time
+    const auto drawnStart = [&font]
+    {
+        const auto rec = katest::recordCall (100, 20, [&font] (juce::Graphics& g)
+                                             {
+            g.setFont (font());
+            g.drawFittedText ("Drive", 0, 0, 100, 20, juce::Justification::centred, 1); });
+        return rec.texts.empty() ? -1.0f : rec.texts.front().firstGlyph.x;
+    };
+    const auto startLaidOutNow = [&font]
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font(), "Drive", 0.0f, 0.0f, 100.0f, 20.0f, juce::Justification::centred, 1);
+        return glyphs.getGlyph (0).getLeft();
+    };
+
+    float embedded = 0.0f;
+    {
+        const katest::ScopedDefaultLookAndFeel look;
+        embedded = drawnStart();
+        EXPECT_FLOAT_EQ (embedded, startLaidOutNow());
+    }
+    const auto plain = drawnStart();
+    EXPECT_NE (plain, embedded) << "another face, another width";
+    EXPECT_FLOAT_EQ (plain, startLaidOutNow());
+}
+
 TEST (GuiTools, RecordsFillsWithTheirBoundsThroughTransforms)
 {
     const auto rec = katest::recordCall (50, 50, [] (juce::Graphics& g)

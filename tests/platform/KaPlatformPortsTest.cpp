@@ -44,9 +44,8 @@ struct StubXdgOpen
     juce::StringArray waitForArguments() const
     {
         katest::PointerDriver::waitFor ([this]
-                                        { return log.getSize() > 0; },
+                                        { return log.loadFileAsString().endsWith ("\n"); }, // a whole line
                                         5000);
-        juce::Thread::sleep (50); // let the stub finish its line
         juce::StringArray lines;
         lines.addLines (log.loadFileAsString());
         lines.removeEmptyStrings (false);
@@ -514,7 +513,9 @@ TEST (PlatformPortsHeadlessChild, RealPortsDoNothingAndSaySo)
     EXPECT_FALSE (dialogs.showMenu ({}, {}, [&] (int r)
                                     { answers += r == 0 ? 1 : 100; }));
     EXPECT_EQ (answers, 0) << "answers come later";
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    katest::PointerDriver::waitFor ([&answers]
+                                    { return answers >= 3; });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // room for a second answer
     EXPECT_EQ (answers, 3) << "each answered once, as cancelled";
 
     katest::TempFolder temp;

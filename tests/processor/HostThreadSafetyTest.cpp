@@ -343,7 +343,7 @@ TEST (HostThreadSafety, AutomationTransactionsCloseByAgeUnlessTheUserIsEditing)
     {
         katest::TestProcessor fixture;
         auto& p = fixture.processor;
-        katest::TestProcessor::pumpMessages (150);
+        fixture.pumpPastHistoryClearing();
         double nowMs = 0.0;
         p.setUndoClockForTesting ([&nowMs]
                                   { return nowMs; });
@@ -536,7 +536,10 @@ TEST (HostThreadSafety, RestoresFinishWhileAHostThreadKeepsWritingTheSwitches)
 class HostThreadSwitches : public testing::Test
 {
 protected:
-    void SetUp() override { katest::TestProcessor::pumpMessages (150); }
+    void SetUp() override { fixture.pumpPastHistoryClearing(); }
+
+    /** The message thread's poll that replays the queued host changes, now rather than when its timer fires. */
+    void poll() { p.timerCallback (KatrivexAudioProcessor::offThreadChangeTimer); }
 
     juce::AudioProcessorParameter& solo (int band) { return *p.parameterState->getParameter (p.xoverIds[(size_t) band]); }
     juce::AudioProcessorParameter& mute (int band) { return *p.parameterState->getParameter (p.xoverIds[(size_t) band + 3]); }
@@ -592,7 +595,7 @@ TEST_F (HostThreadSwitches, SoloOnThenOffWithinOnePollEndsLikeOnTheMessageThread
         solo (1).setValueNotifyingHost (1.0f);
         solo (1).setValueNotifyingHost (0.0f); });
     host.join();
-    katest::TestProcessor::pumpMessages (60);
+    poll();
 
     EXPECT_EQ (switches(), cleared);
 }
@@ -606,7 +609,7 @@ TEST_F (HostThreadSwitches, AChangeOnTheMessageThreadOutlivesOlderHostChangesSti
         solo (1).setValueNotifyingHost (0.0f); });
     host.join();
     solo (1).setValueNotifyingHost (1.0f);
-    katest::TestProcessor::pumpMessages (60);
+    poll();
 
     EXPECT_EQ (switches(), (std::array<int, 6>{ 0, 1, 0, 1, 0, 1 })) << "the newest change stands, with its interlock";
 }
@@ -624,7 +627,7 @@ TEST_F (HostThreadSwitches, AnOverflowingBurstReEvaluatesTheSwitches)
             solo (1).setValueNotifyingHost (0.0f);
         } });
     host.join();
-    katest::TestProcessor::pumpMessages (60);
+    poll();
     EXPECT_EQ (switches(), (std::array<int, 6>{}));
 
     // A burst of changes over every switch (a host sends changes; a write of the value a switch
@@ -644,7 +647,7 @@ TEST_F (HostThreadSwitches, AnOverflowingBurstReEvaluatesTheSwitches)
         change (mute (0), 1.0f);
         change (mute (0), 0.0f); });
     burst.join();
-    katest::TestProcessor::pumpMessages (60);
+    poll();
     EXPECT_TRUE (consistent());
     EXPECT_EQ (solo (2).getValue(), 1.0f) << "the last solo switched on stays on";
 }
@@ -676,7 +679,7 @@ TEST_F (HostThreadSwitches, ClicksWhileTheHostKeepsWritingTheSwitchesNeverDeadlo
     host.join();
 
     // Once the host is quiet, the poll settles the switches by the rules.
-    katest::TestProcessor::pumpMessages (60);
+    poll();
     solo (2).setValueNotifyingHost (0.0f);
     solo (2).setValueNotifyingHost (1.0f);
     EXPECT_EQ (switches(), (std::array<int, 6>{ 0, 0, 1, 1, 1, 0 }));
@@ -703,7 +706,7 @@ TEST_F (HostThreadSwitches, TheHostAndTheEditorHearEveryValueTheReplayLeaves)
         solo (2).setValueNotifyingHost (1.0f);
         mute (2).setValueNotifyingHost (1.0f); });
     host.join();
-    katest::TestProcessor::pumpMessages (60);
+    poll();
 
     for (auto* param : all)
     {
@@ -873,14 +876,16 @@ TEST (HostThreadSafety, InterlockRunsForAProcessorBuiltOnAHostThread)
     { return p.parameterState->getParameter (p.xoverIds[(size_t) index])->getValue() > 0.5f; };
 
     p.parameterState->getParameter ("xover_low_solo")->setValueNotifyingHost (1.0f);
-    katest::TestProcessor::pumpMessages (60);
+    katest::TestProcessor::pumpMessagesUntil ([&]
+                                              { return switchOn (4) && switchOn (5); });
     EXPECT_TRUE (switchOn (4) && switchOn (5)) << "the low solo mutes mid and high";
 
     std::thread host ([&p]
                       { p.parameterState->getParameter ("xover_mid_mute")->setValueNotifyingHost (0.0f); });
     host.join();
     p.parameterState->getParameter ("xover_high_solo")->setValueNotifyingHost (1.0f);
-    katest::TestProcessor::pumpMessages (60);
+    katest::TestProcessor::pumpMessagesUntil ([&]
+                                              { return !switchOn (0) && switchOn (3) && switchOn (4) && !switchOn (5); });
     EXPECT_FALSE (switchOn (0)) << "the high solo takes over";
     EXPECT_TRUE (switchOn (3) && switchOn (4) && !switchOn (5)) << "low and mid muted, high heard";
 

@@ -108,7 +108,7 @@ TEST_F (KatrivexAudioProcessorTest, OneUndoStepUndoesOneChange)
     } recorder;
     processor.parameterState->addParameterListener ("filt_mode", &recorder);
 
-    katest::TestProcessor::pumpMessages (150); // past the history clearing after construction
+    fixture.pumpPastHistoryClearing();
     processor.undoManager.clearUndoHistory();
     // The parameter state writes its parameters back to the tree on a timer, possibly after the
     // next transaction has begun; that write-back must not become an undo step of its own.

@@ -10,7 +10,7 @@ namespace
 class ParameterHandlingTest : public testing::Test
 {
 protected:
-    void SetUp() override { katest::TestProcessor::pumpMessages (150); } // past the history clearing
+    void SetUp() override { fixture.pumpPastHistoryClearing(); }
 
     void set (const char* paramId, float rangeValue) const
     {
@@ -87,8 +87,10 @@ TEST_F (ParameterHandlingTest, ChangesCloseTogetherFormOneUndoTransaction)
     { return processor.undoManager.getNumActionsInCurrentTransaction() == 0; };
     for (float v : { 0.1f, 0.2f, 0.3f })
         processor.setParameterByIndex (1, v);
+    fixture.flushParameterTree(); // the changes reach the undo manager with the tree
     ASSERT_TRUE (katest::TestProcessor::pumpMessagesUntil (closed));
     processor.setParameterByIndex (1, 0.9f);
+    fixture.flushParameterTree();
     ASSERT_TRUE (katest::TestProcessor::pumpMessagesUntil (closed));
 
     ASSERT_TRUE (processor.undoManager.undo());
@@ -123,7 +125,8 @@ TEST_F (ParameterHandlingTest, UndoHistoryIsClearedShortlyAfterConstruction)
     katest::TestProcessor fresh;
     fresh.processor.setParameterByIndex (1, 0.5f);
     EXPECT_TRUE (fresh.processor.undoManager.canUndo());
-    katest::TestProcessor::pumpMessages (200);
+    katest::TestProcessor::pumpMessagesUntil ([&fresh]
+                                              { return !fresh.processor.undoManager.canUndo(); });
     EXPECT_FALSE (fresh.processor.undoManager.canUndo());
 }
 } // namespace

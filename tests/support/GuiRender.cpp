@@ -80,6 +80,25 @@ ScopedWidgetState::~ScopedWidgetState()
     component.setEnabled (wasEnabled);
 }
 
+void forgetTextLayouts()
+{
+    juce::Typeface::clearTypefaceCache();
+
+    // JUCE offers no way to empty the layouts; each text call keeps its own last 128, so as many
+    // new ones through each call push every older one out.
+    juce::Image image (juce::Image::ARGB, 8, 8, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.setFont (12.0f);
+    for (int i = 0; i < 128; ++i)
+    {
+        const auto text = "forget " + juce::String (i);
+        g.drawSingleLineText (text, 0, 6);
+        g.drawMultiLineText (text, 0, 6, 8);
+        g.drawText (text, juce::Rectangle<float> (8.0f, 8.0f), juce::Justification::left, false);
+        g.drawFittedText (text, 0, 0, 8, 8, juce::Justification::left, 1);
+    }
+}
+
 ScopedDefaultLookAndFeel::ScopedDefaultLookAndFeel (juce::LookAndFeel* lookAndFeel)
     : previous (&juce::LookAndFeel::getDefaultLookAndFeel())
 {
@@ -89,13 +108,13 @@ ScopedDefaultLookAndFeel::ScopedDefaultLookAndFeel (juce::LookAndFeel* lookAndFe
         lookAndFeel = owned.get();
     }
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel);
-    juce::Typeface::clearTypefaceCache();
+    forgetTextLayouts();
 }
 
 ScopedDefaultLookAndFeel::~ScopedDefaultLookAndFeel()
 {
     juce::LookAndFeel::setDefaultLookAndFeel (previous);
-    juce::Typeface::clearTypefaceCache();
+    forgetTextLayouts();
 }
 
 juce::Image renderInState (juce::Component& component, WidgetState state, float scale)

@@ -46,9 +46,15 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedWidgetState)
 };
 
+/** Empties what JUCE keeps across paints about text: the typeface cache and the glyph layouts that
+    `juce::Graphics` reuses for equal text, font and area. Those layouts hold glyph positions from
+    the faces that were the default's when first drawn, so without this a test would draw text
+    spaced for whatever face an earlier test had installed. Message thread. */
+void forgetTextLayouts();
+
 /** Installs a look-and-feel (a plain KaCLAF_Base when none is given) as JUCE's default, so fonts
     resolve to the embedded faces, and puts the previous default back on destruction. JUCE's
-    typeface cache is cleared both times. */
+    text caches are emptied both times (see forgetTextLayouts). */
 class ScopedDefaultLookAndFeel
 {
 public:

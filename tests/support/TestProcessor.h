@@ -31,6 +31,19 @@ struct TestProcessor
         return true;
     }
 
+    /** Runs the message loop until the processor's start-up clearing of the undo history is done,
+        so it cannot wipe what a test does next. */
+    bool pumpPastHistoryClearing()
+    {
+        auto& timers = static_cast<juce::MultiTimer&> (processor);
+        return pumpMessagesUntil ([&timers]
+                                  { return !timers.isTimerRunning (KatrivexAudioProcessor::clearUndoHistoryTimer); });
+    }
+
+    /** Writes changed parameter values into the state tree now, undo steps included, instead of
+        whenever the tree's timer next fires. */
+    void flushParameterTree() { juce::ignoreUnused (processor.parameterState->copyState()); }
+
     /** Current value of a parameter in range units. */
     [[nodiscard]] float rangeValue (const juce::String& paramId) const
     {

@@ -30,6 +30,8 @@ public:
                                          | juce::ColourSelector::showSliders | juce::ColourSelector::showColourspace;
 
 private:
+    using juce::TextButton::clicked; // JUCE's modifier-key overload still calls ours
+
     KaCallOutPort& callOut;
     juce::Array<juce::Component::SafePointer<juce::ColourSelector>> openSelectors;
 

@@ -184,7 +184,7 @@ TEST (KatrivexAudioProcessorEditor, HundredOpenAndCloseCyclesWhileAudioRunsLeave
     katest::TestProcessor tp;
     auto& p = tp.processor;
     AudioThread audio (p);
-    katest::TestProcessor::pumpMessages (150); // the processor's start-up timer has fired
+    tp.pumpPastHistoryClearing(); // the processor's start-up timer has fired
 
     auto& desktop = juce::Desktop::getInstance();
     const int desktopComponents = desktop.getNumComponents();

@@ -33,12 +33,16 @@ TEST (OnScreenEditor, AClosedPopupLeavesTheEditorsOwnPixelsBehind)
     editor.setTopLeftPosition (40, 40);
     editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor.setVisible (true);
-    rig.pump (1500);
 
     const auto scale = juce::Desktop::getInstance().getGlobalScaleFactor();
     const auto area = (editor.getScreenBounds().toFloat() * scale).getSmallestIntegerContainer();
     const auto editorsOwn = [&] { return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale); };
-    ASSERT_EQ (katest::countDifferentPixels (editorsOwn(), katest::grabScreen (area)), 0) << "the screen shows the editor";
+    const auto differing = [&]
+    { return katest::countDifferentPixels (editorsOwn(), katest::grabScreen (area)); };
+    katest::PointerDriver::waitFor ([&]
+                                    { return differing() == 0; },
+                                    5000);
+    ASSERT_EQ (differing(), 0) << "the screen shows the editor";
 
     KaJuceDialogPort dialogs (false);
     KaJuceCallOutPort callOut;
@@ -82,13 +86,21 @@ TEST (OnScreenEditor, AClosedPopupLeavesTheEditorsOwnPixelsBehind)
     {
         const auto closed = editorsOwn();
         popup.open();
-        rig.pump (800);
-        EXPECT_GT (katest::countDifferentPixels (closed, katest::grabScreen (area)), 1000) << popup.name << " opens over the editor";
+        // Against the picture from before: the editor's own snapshot takes in a call-out box that
+        // opens inside it.
+        const auto openedOver = [&]
+        { return katest::countDifferentPixels (closed, katest::grabScreen (area)); };
+        katest::PointerDriver::waitFor ([&]
+                                        { return openedOver() > 1000; },
+                                        5000);
+        EXPECT_GT (openedOver(), 1000) << popup.name << " opens over the editor";
 
         popup.close();
-        rig.pump (800);
+        katest::PointerDriver::waitFor ([&]
+                                        { return differing() < 100; },
+                                        5000);
         // The corner resizer may take its hover mark when a modal window goes; a picture left
         // behind covers thousands of pixels.
-        EXPECT_LT (katest::countDifferentPixels (editorsOwn(), katest::grabScreen (area)), 100) << "pixels of the closed " << popup.name << " stay";
+        EXPECT_LT (differing(), 100) << "pixels of the closed " << popup.name << " stay";
     }
 }

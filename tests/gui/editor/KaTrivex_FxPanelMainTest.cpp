@@ -62,15 +62,15 @@ TEST (KaTrivex_FxPanelMain, ARestoredSecondUnitShowsWithinOnePoll)
     EXPECT_TRUE (section.unitButton.getButton (1).getToggleState()) << "\"FX2\" is lit from construction";
     EXPECT_EQ (panelOnView (section), 0) << "before the first poll";
 
-    katest::TestProcessor::pumpMessages (KaTrivex_FxPanelMain::pollIntervalMs + 150);
-    EXPECT_EQ (panelOnView (section), 1);
+    EXPECT_TRUE (katest::TestProcessor::pumpMessagesUntil ([&]
+                                                           { return panelOnView (section) == 1; }));
     EXPECT_EQ (section.getUnitPanel (1)->getBounds(), juce::Rectangle<int> (10, 53, 372, 195));
 
     // Host automation back to the first unit: the button at once, the view at the next poll.
     hostSets (tp, "fx_unitsel", 0.0f);
     EXPECT_TRUE (section.unitButton.getButton (0).getToggleState());
-    katest::TestProcessor::pumpMessages (KaTrivex_FxPanelMain::pollIntervalMs + 150);
-    EXPECT_EQ (panelOnView (section), 0);
+    EXPECT_TRUE (katest::TestProcessor::pumpMessagesUntil ([&]
+                                                           { return panelOnView (section) == 0; }));
 }
 
 TEST (KaTrivex_FxPanelMain, ClickingTheUnitSelectorSwitchesAtOnce)
@@ -117,7 +117,7 @@ TEST (KaTrivex_FxPanelMain, TheRoutingSelectorWritesTheOrderAndLeavesTheView)
     settle();
     EXPECT_EQ (tp.rangeValue ("fx_rout"), 1.0f);
     EXPECT_EQ (panelOnView (section), 0);
-    katest::TestProcessor::pumpMessages (KaTrivex_FxPanelMain::pollIntervalMs + 150);
+    section.timerCallback(); // a poll
     EXPECT_EQ (panelOnView (section), 0);
     EXPECT_EQ (section.routeButton.getButton (1).getTooltip(), "FX Unit Routing  :  changes the order of fx processing");
 }

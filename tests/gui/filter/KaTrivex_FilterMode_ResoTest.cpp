@@ -126,12 +126,12 @@ TEST (KaTrivex_FilterMode_Reso, SyncShowsEitherTheRateBoxOrTheSyncRateMenu)
     EXPECT_EQ (shownRate (page), "sync-rate menu") << "host change from another thread";
 
     katest::SyntheticMouse mouse (page);
-    katest::TestProcessor::pumpMessages (150); // past the history clearing after construction
+    tp.pumpPastHistoryClearing();
     tp.processor.undoManager.clearUndoHistory();
     tp.processor.undoManager.beginNewTransaction();
     mouse.click (centreOf (page, page.getSyncButton()));
+    tp.flushParameterTree(); // the click's undo step
     tp.processor.undoManager.beginNewTransaction();
-    katest::TestProcessor::pumpMessages (250);
     EXPECT_FLOAT_EQ (tp.rangeValue ("reso_lfo_sync"), 0.0f);
     EXPECT_EQ (shownRate (page), "rate box") << "a click";
 
@@ -181,6 +181,7 @@ TEST (KaTrivex_FilterMode_Reso, RoutingTextFollowsTheModeFromEverySource)
     KaTrivex_FilterMode_Reso page (state);
     page.setSize (1000, 700);
     EXPECT_EQ (page.getShownMode(), 2) << "at opening";
+    EXPECT_TRUE (page.isTimerRunning()) << "a check is due"; // before any pump could let it run
 
     setParameter (state, "reso_mode", 1.0f);
     EXPECT_EQ (page.getShownMode(), 1) << "automation";
@@ -192,9 +193,9 @@ TEST (KaTrivex_FilterMode_Reso, RoutingTextFollowsTheModeFromEverySource)
     katest::TestProcessor::pumpMessages (50); // the selector writes through its slider's async notification
     EXPECT_FLOAT_EQ (tp.rangeValue ("reso_mode"), 0.0f);
 
-    EXPECT_TRUE (page.isTimerRunning());
-    katest::TestProcessor::pumpMessages (700);
-    EXPECT_FALSE (page.isTimerRunning()) << "the check runs once";
+    EXPECT_TRUE (katest::TestProcessor::pumpMessagesUntil ([&]
+                                                           { return !page.isTimerRunning(); }))
+        << "the check runs once";
     EXPECT_EQ (page.getShownMode(), 0);
 }
 

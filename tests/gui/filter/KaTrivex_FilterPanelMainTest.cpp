@@ -38,8 +38,12 @@ struct VisibilityCounter : juce::ComponentListener
     void componentVisibilityChanged (juce::Component& c) override { shows += c.isVisible() ? 1 : 0; }
 };
 
-/** Waits past one poll and its asynchronous update. */
-void waitForPoll() { katest::TestProcessor::pumpMessages (450); }
+/** Runs the message loop until a poll and its asynchronous update show `pages` (or 3 s pass). */
+bool waitForPages (const Frame& frame, const char* pages)
+{
+    return katest::TestProcessor::pumpMessagesUntil ([&]
+                                                     { return shownPages (frame) == pages; });
+}
 } // namespace
 
 TEST (KaTrivex_FilterPanelMain, LaysOutAtTheDesignSizes)
@@ -106,7 +110,7 @@ TEST (KaTrivex_FilterPanelMain, HostModeChangeShowsAfterThePollAndOnlyTheLast)
     auto& state = *tp.processor.parameterState;
     Frame frame (state);
     frame.setSize (1188, 272);
-    waitForPoll();
+    EXPECT_TRUE (waitForPages (frame, "x...."));
 
     VisibilityCounter dualShown;
     frame.getPage (Frame::dualMode).addComponentListener (&dualShown);
@@ -115,8 +119,7 @@ TEST (KaTrivex_FilterPanelMain, HostModeChangeShowsAfterThePollAndOnlyTheLast)
     setParameter (state, "filt_mode", 4.0f);
     EXPECT_EQ (shownPages (frame), "x....") << "nothing changes before the poll";
 
-    waitForPoll();
-    EXPECT_EQ (shownPages (frame), "....x");
+    EXPECT_TRUE (waitForPages (frame, "....x"));
     EXPECT_EQ (frame.getShownPage(), 4);
     EXPECT_EQ (dualShown.shows, 0) << "the intermediate mode never showed";
     frame.getPage (Frame::dualMode).removeComponentListener (&dualShown);
@@ -125,8 +128,7 @@ TEST (KaTrivex_FilterPanelMain, HostModeChangeShowsAfterThePollAndOnlyTheLast)
     std::thread ([&]
                  { setParameter (state, "filt_mode", 1.0f); })
         .join();
-    waitForPoll();
-    EXPECT_EQ (shownPages (frame), ".x...");
+    EXPECT_TRUE (waitForPages (frame, ".x..."));
 }
 
 TEST (KaTrivex_FilterPanelMain, ClickingAModeReachesTheParameterAndThePage)
@@ -142,8 +144,7 @@ TEST (KaTrivex_FilterPanelMain, ClickingAModeReachesTheParameterAndThePage)
     katest::TestProcessor::pumpMessages (20); // the selector writes its slider asynchronously
     EXPECT_EQ (tp.rangeValue ("filt_mode"), 4.0f);
 
-    waitForPoll();
-    EXPECT_EQ (shownPages (frame), "....x");
+    ASSERT_TRUE (waitForPages (frame, "....x"));
 
     // A control on the shown page takes clicks through the frame.
     auto& onOff = frame.getFormantPage().getUnit (2).getOnOffButton();

@@ -327,7 +327,9 @@ TEST (KaTrivex_SelectorButtons, EveryRowStaysInsideItsPanelAtAnyWidth)
                 const auto b = selector->getButton (i).getBounds();
                 ASSERT_TRUE (selector->getLocalBounds().contains (b)) << kind.name << " " << w << " wide: button " << i << " at " << b.toString();
                 if (i > 0)
+                {
                     ASSERT_FALSE (selector->getButton (i - 1).getBounds().intersects (b)) << kind.name << " " << w << " wide: buttons " << i - 1 << " and " << i << " overlap";
+                }
             }
         }
     }

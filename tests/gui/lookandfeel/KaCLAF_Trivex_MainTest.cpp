@@ -197,7 +197,9 @@ TEST_F (MainFixture, AlertBoxLayersAndIconSizes)
                                              { laf.drawAlertBox (g, *w, textArea, layout); });
         ASSERT_GE (rec.fills.size(), 4u + first);
         if (first == 1)
+        {
             EXPECT_EQ (rec.fills.front().colour(), juce::Colour (0xff000000));
+        }
         EXPECT_EQ (rec.fills[first].colour(), juce::Colour (0xaa000000)) << "background, whatever the window sets";
         EXPECT_EQ (rec.fills[first + 1].colour(), c.iconColour);
         EXPECT_TRUE (rec.fills[first + 1].evenOdd) << "the character is cut out";

@@ -202,12 +202,12 @@ TEST (KaEnvF_Main, TheTraceFollowsARunningProcessorsFollower)
     auto signal = katest::Signals::make (2, 480 * 4);
     katest::Signals::sine (signal, 220.0, 48000.0, 0.8f);
 
-    for (int tick = 0; tick < 10; ++tick)
-    {
+    // Audio keeps coming until the engine's 40 ms timer has published a few levels.
+    katest::TestProcessor::pumpMessagesUntil ([&]
+                                              {
         auto block = signal;
         runner.run (tp.processor, block);
-        pump (45);
-    }
+        return envf.getTrace().getStep() >= 3 && envf.getTrace().getStep() < KaEnvF_SignalDisp::highestStep; });
     EXPECT_GE (envf.getTrace().getStep(), 3) << "levels arrive from the engine";
     EXPECT_LT (envf.getTrace().getStep(), KaEnvF_SignalDisp::highestStep);
 }

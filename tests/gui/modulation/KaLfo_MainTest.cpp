@@ -202,7 +202,8 @@ TEST (KaLfo_Main, TheWavePollRunsWhileTheEditorIsHidden)
     EXPECT_EQ (lfo.getTimerInterval(), 333);
 
     lfo.getWaveButtons().getWaveSlider().setValue (2.0, juce::sendNotificationSync);
-    pump (KaLfo_Main::pollIntervalMs + 80);
+    katest::TestProcessor::pumpMessagesUntil ([&]
+                                              { return lfo.getWaveDisplay().getShape() == 2; });
     EXPECT_EQ (lfo.getWaveDisplay().getShape(), 2);
 }
 
@@ -225,14 +226,14 @@ TEST (KaLfo_Main, TheDotFollowsARunningProcessorsLfo)
 
     std::set<std::pair<int, int>> dots;
     juce::AudioBuffer<float> block (2, 480 * 4);
-    for (int tick = 0; tick < 12; ++tick)
-    {
+    // Audio keeps coming until the engine's timer has moved the dot a few times.
+    katest::TestProcessor::pumpMessagesUntil ([&]
+                                              {
         block.clear();
         runner.run (tp.processor, block);
-        pump (45);
         const auto c = lfo.getWaveDisplay().getDotCentre();
         dots.insert ({ juce::roundToInt (c.x), juce::roundToInt (c.y) });
-    }
+        return dots.size() >= 4u; });
     EXPECT_GE (dots.size(), 4u) << "the dot moves with the phase";
 }
 

@@ -90,22 +90,25 @@ TEST (KaMPE_EnvPanel, TheBarGlidesWhenThePositionRisesAndJumpsWhenItFalls)
     Panel p;
     auto& bar = p.panel.getPositionBar();
     const int fw = p.panel.getFieldArea().getWidth();
+    const auto settled = [&p]
+    { return katest::TestProcessor::pumpMessagesUntil ([&p]
+                                                       { return !p.panel.getAnimator().isAnimating(); }); };
 
     p.moveTo (0.5);
     EXPECT_EQ (p.panel.getLastMoveMilliseconds(), KaMPE_EnvPanel::riseMilliseconds);
     EXPECT_EQ (p.panel.getBarTarget().getX(), (int) ((float) fw * 0.5f)) << "counted from the panel's edge";
-    katest::TestProcessor::pumpMessages (200);
+    EXPECT_TRUE (settled());
     EXPECT_EQ (bar.getX(), (int) ((float) fw * 0.5f));
     EXPECT_TRUE (bar.isVisible());
 
     p.moveTo (0.1);
     EXPECT_EQ (p.panel.getLastMoveMilliseconds(), 0) << "a restart jumps";
-    katest::TestProcessor::pumpMessages (200);
+    EXPECT_TRUE (settled());
     EXPECT_EQ (bar.getX(), (int) ((float) fw * 0.1f));
 
     p.panel.setEnabled (false);
     p.moveTo (0.9);
-    katest::TestProcessor::pumpMessages (200);
+    EXPECT_TRUE (settled());
     EXPECT_EQ (bar.getX(), (int) ((float) fw * 0.1f)) << "a disabled panel keeps the bar still";
 }
 
@@ -134,7 +137,8 @@ TEST (KaMPE_EnvPanel, ThePositionIsReadAsAFiniteFraction)
         p.moveTo (0.6);
         p.moveTo (c.value);
         EXPECT_EQ (p.panel.getBarTarget().getX(), (int) ((float) fw * c.expected)) << c.value.toString();
-        katest::TestProcessor::pumpMessages (100);
+        EXPECT_TRUE (katest::TestProcessor::pumpMessagesUntil ([&p]
+                                                               { return !p.panel.getAnimator().isAnimating(); }));
         EXPECT_EQ (p.panel.getPositionBar().getX(), (int) ((float) fw * c.expected)) << c.value.toString();
     }
 }

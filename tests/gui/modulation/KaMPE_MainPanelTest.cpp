@@ -180,6 +180,7 @@ TEST (RealPointer, AHeldArrowShiftsThePointsAgainAndAgain)
     ASSERT_TRUE (pointer.waitFor ([&]
                                   { return left.isOver(); }));
 
+    const auto pressedAfter = juce::Time::getMillisecondCounter(); // the button goes down later than this
     if (!pointer.press())
     {
         e.panel.removeFromDesktop();
@@ -187,11 +188,11 @@ TEST (RealPointer, AHeldArrowShiftsThePointsAgainAndAgain)
     }
     ASSERT_TRUE (pointer.waitFor ([&]
                                   { return left.isDown(); }));
-    const auto pressedAt = juce::Time::getMillisecondCounter();
     katest::PointerDriver::pump (150);
-    if (juce::Time::getMillisecondCounter() - pressedAt < 270) // a stalled loop may have passed the delay
+    const auto shiftsSoFar = shifts();
+    if (juce::Time::getMillisecondCounter() - pressedAfter < 270) // a stalled loop may have passed the delay
     {
-        EXPECT_EQ (shifts(), 0) << "no repeat before the first delay";
+        EXPECT_EQ (shiftsSoFar, 0) << "no repeat before the first delay";
     }
 
     EXPECT_TRUE (pointer.waitFor ([&]

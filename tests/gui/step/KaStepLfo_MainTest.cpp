@@ -390,7 +390,8 @@ TEST (KaStepLfo_Main, RatesAndTheModeSwitch)
 
     EXPECT_TRUE (rates.getRateMenu (0).isVisible());
     e.editor.controlPanel.getModeSwitch().setToggleState (true, juce::sendNotificationSync);
-    pump (400);
+    katest::TestProcessor::pumpMessagesUntil ([&rates]
+                                              { return rates.getRateSlider (15).isVisible(); }); // the editor's poll
     for (int i = 0; i < 16; ++i)
     {
         EXPECT_TRUE (rates.getRateSlider (i).isVisible());

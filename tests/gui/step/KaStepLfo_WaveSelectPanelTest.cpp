@@ -46,7 +46,7 @@ TEST (KaStepLfo_WaveSelectPanel, ShowsTheParameterWhenAttachedAndWritesNothing)
     {
         katest::TestProcessor tp;
         katest::setHostValue (tp, c.paramId, c.value);
-        pump (10);
+        tp.flushParameterTree(); // its undo step now, before the history is cleared
         katest::ParameterChangeCounter counter (*tp.processor.parameterState, c.paramId);
         tp.processor.undoManager.clearUndoHistory();
 
@@ -57,6 +57,7 @@ TEST (KaStepLfo_WaveSelectPanel, ShowsTheParameterWhenAttachedAndWritesNothing)
         EXPECT_EQ (lit (panel), std::vector<int> ({ shownIndex })) << c.paramId << " at attach";
 
         pump (60);
+        tp.flushParameterTree(); // a write the attach made would be in the history now
         EXPECT_EQ (lit (panel), std::vector<int> ({ shownIndex })) << c.paramId << " after a pump";
         EXPECT_EQ (panel.getCurrentIndex(), shownIndex) << c.paramId;
         EXPECT_EQ (tp.rangeValue (c.paramId), c.value) << c.paramId;
