@@ -10,4 +10,16 @@ namespace katest
 
 /** Number of pixels in which two images of the same size differ (every pixel when the sizes differ). */
 [[nodiscard]] int countDifferentPixels (const juce::Image& a, const juce::Image& b);
+
+/** The first component of `Type` at or below `root` that is showing (depth first); null if none. */
+template <typename Type>
+[[nodiscard]] Type* findShowing (juce::Component& root)
+{
+    if (auto* found = dynamic_cast<Type*> (&root); found != nullptr && found->isShowing())
+        return found;
+    for (auto* child : root.getChildren())
+        if (auto* found = findShowing<Type> (*child))
+            return found;
+    return nullptr;
+}
 } // namespace katest

@@ -111,17 +111,6 @@ private:
     std::unique_ptr<juce::StandaloneFilterWindow> window;
 };
 
-template <typename Type>
-Type* findChildOfType (juce::Component& root)
-{
-    if (auto* found = dynamic_cast<Type*> (&root); found != nullptr && found->isShowing())
-        return found;
-    for (auto* child : root.getChildren())
-        if (auto* found = findChildOfType<Type> (*child))
-            return found;
-    return nullptr;
-}
-
 void shootFilterPages (Shooter& s)
 {
     for (int mode = 0; mode < 5; ++mode)
@@ -172,7 +161,7 @@ void shootWaveformPopup (Shooter& s)
     s.set ("m1_typ", 1);
     pump (1300);
     auto* editor = s.editor();
-    auto* cover = editor != nullptr ? findChildOfType<MultiSlider_MouseCover> (*editor->guiMain->modPanel) : nullptr;
+    auto* cover = editor != nullptr ? katest::findShowing<MultiSlider_MouseCover> (*editor->guiMain->modPanel) : nullptr;
     if (cover == nullptr)
     {
         std::cout << "no step row on view for the waveform popup" << std::endl;

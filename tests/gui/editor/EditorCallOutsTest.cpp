@@ -14,17 +14,6 @@
 
 namespace
 {
-template <typename Type>
-Type* findShowing (juce::Component& root)
-{
-    if (auto* found = dynamic_cast<Type*> (&root); found != nullptr && found->isShowing())
-        return found;
-    for (auto* child : root.getChildren())
-        if (auto* found = findShowing<Type> (*child))
-            return found;
-    return nullptr;
-}
-
 juce::CallOutBox* openCallOut()
 {
     if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::ModalComponentManager::getInstance()->getModalComponent (0)))
@@ -78,7 +67,7 @@ TEST (OnScreenEditor, CallOutBoxesShowTheEditorAroundTheirRoundedOutline)
         typ->setValueNotifyingHost (typ->convertTo0to1 (1.0f)); // the step LFO's editor
         MultiSlider_MouseCover* steps = nullptr;
         ASSERT_TRUE (katest::PointerDriver::waitFor ([&]
-                                                     { return (steps = findShowing<MultiSlider_MouseCover> (editor)) != nullptr; },
+                                                     { return (steps = katest::findShowing<MultiSlider_MouseCover> (editor)) != nullptr; },
                                                      5000));
 
         struct PopOut
